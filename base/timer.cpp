@@ -1,0 +1,10 @@
+#include "base/timer.h"
+
+#include "platform/clock.h"
+
+uint32_t Timer::Reset() {
+    start_ = platform::tick_ms();
+    return start_;
+}
+
+uint32_t Timer::Get() const { return platform::tick_ms() - start_; }

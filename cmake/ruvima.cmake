@@ -1,0 +1,38 @@
+# ruvima_test(NAME SOURCES a.cpp b.cpp LIBS ruvima_base ruvima_platform ...)
+# One GoogleTest binary registered with CTest, test by test. Object libraries
+# do not pass their objects on transitively, so LIBS names every one needed.
+function(ruvima_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} ruvima_test_support GTest::gtest GTest::gmock Threads::Threads)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300)
+endfunction()
+
+# ruvima_bench(NAME SOURCES a.cpp LIBS ...): a Google Benchmark binary, built but not run by the test command.
+function(ruvima_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+endfunction()
+
+# ruvima_object_library(NAME): an OBJECT library of every .cpp in the calling folder (shared
+# folders grow by adding files), then every *.cmake fragment there (extra sources, link
+# dependencies), and the back-end subfolders that have their own CMakeLists.txt.
+macro(ruvima_object_library name)
+  file(GLOB _ruvima_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+  add_library(${name} OBJECT ${_ruvima_sources})
+  target_link_libraries(${name} PUBLIC Threads::Threads)
+  file(GLOB _ruvima_fragments CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  foreach(_fragment IN LISTS _ruvima_fragments)
+    include(${_fragment})
+  endforeach()
+endmacro()
+
+# Includes every *.cmake fragment of a folder of tests or benchmarks: each helper adds its own.
+macro(ruvima_include_fragments dir)
+  file(GLOB _ruvima_fragments CONFIGURE_DEPENDS ${dir}/*.cmake)
+  foreach(_fragment IN LISTS _ruvima_fragments)
+    include(${_fragment})
+  endforeach()
+endmacro()

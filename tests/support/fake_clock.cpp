@@ -1,0 +1,17 @@
+#include "tests/support/fake_clock.h"
+
+namespace test {
+
+FakeClock::FakeClock(uint32_t tick) : tick_(tick) {
+    platform::set_tick_source([this] { return tick_.load(); });
+    platform::set_local_time_source([this] { return local_; });
+}
+
+FakeClock::~FakeClock() {
+    platform::set_tick_source({});
+    platform::set_local_time_source({});
+}
+
+void FakeClock::set_local_time(platform::LocalTime time) { local_ = time; }
+
+}  // namespace test
