@@ -1,0 +1,17 @@
+#include "scenario/save_io.h"
+
+#include "base/error.h"
+
+void save_write_u32(stream_out& out, uint32_t value) {
+    uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    out.write(bytes, 4);
+}
+
+uint32_t save_read_u32(stream_in& in) {
+    uint8_t bytes[4];
+    if (in.read(bytes, 4) != 4) fail_invalid_save();
+    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
+           uint32_t(bytes[3]) << 24;
+}
+
+void fail_invalid_save() { throw_error("無効なセーブデータ"); }

@@ -1,0 +1,10 @@
+// Little-endian words of the VM's save section, and the one message for any bad section.
+#pragma once
+#include <cstdint>
+
+#include "base/stream.h"
+
+void save_write_u32(stream_out& out, uint32_t value);
+// Raises "無効なセーブデータ" unless all four bytes are there.
+uint32_t save_read_u32(stream_in& in);
+[[noreturn]] void fail_invalid_save();
