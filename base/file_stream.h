@@ -22,8 +22,8 @@ public:
     uint32_t write(const void* buffer, uint32_t count) override;
     // The low 32 bits, as positions are 32-bit.
     uint32_t size() const override;
-    // 0 past the end, as callers may allocate what this reports; more than 32 bits can
-    // hold reads as the largest 32-bit count.
+    // 0 past the end, as callers may allocate what this reports; 0xFFFFFFFF when more than
+    // that is left.
     uint32_t remaining() const override;
     uint32_t tell() const override;
     void seek(uint32_t position) override;

@@ -7,9 +7,11 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -234,6 +236,8 @@ TEST(FileOut, WritesEverythingThroughInterruptingSignals) {
     std::string sent(4u << 20, '\0');
     for (size_t i = 0; i < sent.size(); ++i) sent[i] = char(i * 7 + (i >> 16));
     std::string received;
+    // Opened before the reader starts: a FIFO without a writer reads as ended.
+    auto out = std::make_unique<file_out>(fifo.string());
 
     // The reader thread must not take the signals, so that they interrupt the writer.
     sigset_t alarm_only;
@@ -260,10 +264,13 @@ TEST(FileOut, WritesEverythingThroughInterruptingSignals) {
     sigaction(SIGALRM, &interrupting, &saved);
     itimerval often{{0, 200}, {0, 200}};
     setitimer(ITIMER_REAL, &often, nullptr);
-    {
-        file_out out(fifo.string());
-        EXPECT_EQ(out.write(sent.data(), uint32_t(sent.size())), sent.size());
+    // A failure must still end the write side, or the reader would wait for good.
+    try {
+        EXPECT_EQ(out->write(sent.data(), uint32_t(sent.size())), sent.size());
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
     }
+    out.reset();
     itimerval off{};
     setitimer(ITIMER_REAL, &off, nullptr);
     sigaction(SIGALRM, &saved, nullptr);
