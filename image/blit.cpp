@@ -15,13 +15,16 @@ const uint32_t* pixel_row(const Image& image, int64_t x, int64_t y) {
     return reinterpret_cast<const uint32_t*>(image.PixelAt(int(x), int(y)));
 }
 
-// Walks the clipped rectangle row by row; each image advances by its own width.
+// Walks the clipped rectangle row by row from its first pixel; each image advances by its
+// own width.
 template <class Row>
 void blit_rows(Image& dest, int64_t x, int64_t y, const Image& src, Row&& row) {
     int64_t w = src.Width(), h = src.Height(), sx = 0, sy = 0;
     if (!clip_blit(dest, src, x, y, w, h, sx, sy)) return;
-    for (int64_t r = 0; r < h; ++r)
-        row(pixel_row(dest, x, y + r), pixel_row(src, sx, sy + r), int(w));
+    uint32_t* d = pixel_row(dest, x, y);
+    const uint32_t* s = pixel_row(src, sx, sy);
+    const ptrdiff_t dest_step = dest.Width(), src_step = src.Width();
+    for (int64_t r = 0; r < h; ++r, d += dest_step, s += src_step) row(d, s, int(w));
 }
 
 // The row function is fetched once per blit: text draws thousands of small glyphs.

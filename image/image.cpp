@@ -1,7 +1,6 @@
 #include "image/image.h"
 
 #include <cerrno>
-#include <cstddef>
 #include <cstring>
 
 #include "base/error.h"
@@ -60,22 +59,6 @@ void Image::Copy(const Image& source) {
 void Image::Clear() {
     if (store_ && store_->pixels.size())
         std::memset(store_->pixels.data(), 0, store_->pixels.size());
-}
-
-uint8_t* Image::Data() { return store_ ? store_->pixels.data() : nullptr; }
-const uint8_t* Image::Data() const { return store_ ? store_->pixels.data() : nullptr; }
-int Image::Bpp() const { return store_ ? store_->bpp : 0; }
-int Image::Width() const { return store_ ? store_->width : 0; }
-int Image::Height() const { return store_ ? store_->height : 0; }
-int Image::Pitch() const { return store_ ? store_->pitch : 0; }
-unsigned Image::Size() const { return store_ ? store_->pixels.size() : 0; }
-
-// Offsets in ptrdiff_t: 4·width·y exceeds an int well before a store reaches its size limit.
-uint8_t* Image::PixelAt(int x, int y) {
-    return Data() + 4 * ptrdiff_t(x) + 4 * ptrdiff_t(Width()) * y;
-}
-const uint8_t* Image::PixelAt(int x, int y) const {
-    return Data() + 4 * ptrdiff_t(x) + 4 * ptrdiff_t(Width()) * y;
 }
 
 Sprite::~Sprite() = default;

@@ -6,6 +6,7 @@
 // Copying a handle shares its store; Image::Copy is the one deep copy. An empty image (no store)
 // is a normal value: accessors give 0 or null and drawing with it does nothing.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -46,17 +47,23 @@ public:
     // Every byte 0 (transparent black), seen by every handle sharing the store.
     void Clear();
 
-    uint8_t* Data();
-    const uint8_t* Data() const;
-    int Bpp() const;
-    int Width() const;
-    int Height() const;
-    int Pitch() const;
-    unsigned Size() const;
+    // The accessors are inline: pixel loops call them per row.
+    uint8_t* Data() { return store_ ? store_->pixels.data() : nullptr; }
+    const uint8_t* Data() const { return store_ ? store_->pixels.data() : nullptr; }
+    int Bpp() const { return store_ ? store_->bpp : 0; }
+    int Width() const { return store_ ? store_->width : 0; }
+    int Height() const { return store_ ? store_->height : 0; }
+    int Pitch() const { return store_ ? store_->pitch : 0; }
+    unsigned Size() const { return store_ ? store_->pixels.size() : 0; }
 
     // First byte of pixel (x, y) of a 4-byte image; no bounds check, callers clip first.
-    uint8_t* PixelAt(int x, int y);
-    const uint8_t* PixelAt(int x, int y) const;
+    // Offsets in ptrdiff_t: 4·width·y exceeds an int well before a store reaches its limit.
+    uint8_t* PixelAt(int x, int y) {
+        return Data() + 4 * ptrdiff_t(x) + 4 * ptrdiff_t(Width()) * y;
+    }
+    const uint8_t* PixelAt(int x, int y) const {
+        return Data() + 4 * ptrdiff_t(x) + 4 * ptrdiff_t(Width()) * y;
+    }
 
     // Drawing onto this image as an opaque destination; the source's offsets and alpha flag
     // apply. Opacity 0 draws nothing, 255 and above draw fully.

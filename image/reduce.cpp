@@ -26,15 +26,26 @@ struct span {
     }
 };
 
-span span_of(int64_t index, int64_t dest_size, int64_t source_size) {
-    span s;
-    const int64_t dest_step = 256 * source_size / dest_size;
-    s.step_in_dest = 256 * dest_size / source_size;
-    s.index = index;
-    s.first = dest_step * index / 256;
-    s.last = std::min(source_size - 1, (dest_step * (index + 1) + 128) / 256 - 1);
-    return s;
-}
+// The two scale factors of one axis, computed once; spans then need no division but by 256.
+struct axis {
+    int64_t dest_step;    // one destination pixel in 1/256 source pixels
+    int64_t source_step;  // one source pixel in 1/256 destination pixels
+    int64_t source_size;
+
+    axis(int64_t dest_size, int64_t source_size_)
+        : dest_step(256 * source_size_ / dest_size),
+          source_step(256 * dest_size / source_size_),
+          source_size(source_size_) {}
+
+    span at(int64_t index) const {
+        span s;
+        s.step_in_dest = source_step;
+        s.index = index;
+        s.first = dest_step * index / 256;
+        s.last = std::min(source_size - 1, (dest_step * (index + 1) + 128) / 256 - 1);
+        return s;
+    }
+};
 
 // Σ weight(x)·channel over one source row of a span. Columns between the first and the last
 // all weigh the same, so their bytes are summed plainly (in vectors) and scaled once.
@@ -47,16 +58,20 @@ void span_row_sums(const span& columns, const uint8_t* row, int64_t out[3]) {
     for (int k = 0; k < 3; ++k) out[k] += first_weight * channel(columns.first, k);
     const int64_t inner = columns.last - columns.first - 1;
     if (inner <= 0 || columns.step_in_dest == 0) return;
-    uint64_t sums[4] = {0, 0, 0, 0};
+    int64_t b = 0, g = 0, r = 0;
     // Short spans are summed here: a call through the row set costs more than they do.
     if (inner < 8) {
-        for (const uint8_t* p = row + 4; p < row + 4 + 4 * inner; p += 4)
-            for (int k = 0; k < 3; ++k) sums[k] += p[k];
+        const uint8_t* p = row + 4;
+        for (int64_t x = 0; x < inner; ++x, p += 4) b += p[0], g += p[1], r += p[2];
     } else {
+        uint64_t sums[4] = {0, 0, 0, 0};
         active_pixel_rows().sum_pixels(reinterpret_cast<const uint32_t*>(row + 4), int(inner),
                                        sums);
+        b = int64_t(sums[0]), g = int64_t(sums[1]), r = int64_t(sums[2]);
     }
-    for (int k = 0; k < 3; ++k) out[k] += columns.step_in_dest * int64_t(sums[k]);
+    out[0] += columns.step_in_dest * b;
+    out[1] += columns.step_in_dest * g;
+    out[2] += columns.step_in_dest * r;
 }
 
 // Enlarging by more than two leaves some destination pixels with no source under them: they
@@ -70,11 +85,12 @@ int64_t nearest(int64_t index, int64_t dest_size, int64_t source_size) {
 bool ReduceImage(Image& dst, const Image& src) {
     if (dst.Bpp() != 4 || src.Bpp() != 4) return false;
     const int64_t W = dst.Width(), H = dst.Height(), w = src.Width(), h = src.Height();
+    const axis across(W, w), down(H, h);
     for (int64_t i = 0; i < H; ++i) {
-        const span rows = span_of(i, H, h);
+        const span rows = down.at(i);
         const int64_t row_weights = rows.weight_sum();
         for (int64_t j = 0; j < W; ++j) {
-            const span columns = span_of(j, W, w);
+            const span columns = across.at(j);
             uint8_t* out = dst.PixelAt(int(j), int(i));
             out[3] = 255;
             // Σt factors into the two axes' sums, since t = column weight × row weight.

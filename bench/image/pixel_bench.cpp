@@ -156,22 +156,28 @@ void register_peer(const std::string& name, const operation& op, source_kind kin
         ->Unit(benchmark::kMicrosecond);
 }
 
-// The reduction has only its scalar form, so it is timed alone, without a goal.
+// The reduction sums its spans through the row set: shown with the chosen set and with the
+// scalar one, without a goal.
 void register_reduction(int width, int height) {
-    const std::string name = "ReduceImage/" + std::to_string(width) + "x" + std::to_string(height);
-    benchmark::RegisterBenchmark(name.c_str(),
-                                 [width, height](benchmark::State& state) {
-                                     const picture source = make_source(source_kind::realistic);
-                                     Image small;
-                                     small.Create(4, width, height);
-                                     for (auto _ : state) {
-                                         ReduceImage(small, source.ours);
-                                         benchmark::ClobberMemory();
-                                     }
-                                 })
-        ->Repetitions(repetitions)
-        ->ReportAggregatesOnly(true)
-        ->Unit(benchmark::kMicrosecond);
+    for (const pixel_row_set* rows :
+         {static_cast<const pixel_row_set*>(nullptr), &scalar_pixel_rows()}) {
+        const std::string name = std::string("ReduceImage/") + (rows ? "scalar" : "ours") + "/" +
+                                 std::to_string(width) + "x" + std::to_string(height);
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [width, height, rows](benchmark::State& state) {
+                                         const picture source = make_source(source_kind::realistic);
+                                         Image small;
+                                         small.Create(4, width, height);
+                                         forced_rows forced(rows);
+                                         for (auto _ : state) {
+                                             ReduceImage(small, source.ours);
+                                             benchmark::ClobberMemory();
+                                         }
+                                     })
+            ->Repetitions(repetitions)
+            ->ReportAggregatesOnly(true)
+            ->Unit(benchmark::kMicrosecond);
+    }
 }
 
 void print_source_shares() {
