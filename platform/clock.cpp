@@ -8,9 +8,17 @@
 namespace platform {
 namespace {
 
-std::mutex seam_mutex;
-std::function<uint32_t()> tick_source;
-std::function<LocalTime()> local_time_source;
+// Function-local statics: a back end may install its clock from its own static constructor,
+// which can run before this file's globals would have been initialised.
+std::mutex seam_mutex;  // constant-initialised
+std::function<uint32_t()>& tick_source() {
+    static std::function<uint32_t()> source;
+    return source;
+}
+std::function<LocalTime()>& local_time_source() {
+    static std::function<LocalTime()> source;
+    return source;
+}
 
 }  // namespace
 
@@ -18,7 +26,7 @@ uint32_t tick_ms() {
     std::function<uint32_t()> source;
     {
         std::lock_guard lock(seam_mutex);
-        source = tick_source;
+        source = tick_source();
     }
     if (source) return source();
     timespec now{};
@@ -29,14 +37,14 @@ uint32_t tick_ms() {
 
 void set_tick_source(std::function<uint32_t()> source) {
     std::lock_guard lock(seam_mutex);
-    tick_source = std::move(source);
+    tick_source() = std::move(source);
 }
 
 LocalTime local_time_now() {
     std::function<LocalTime()> source;
     {
         std::lock_guard lock(seam_mutex);
-        source = local_time_source;
+        source = local_time_source();
     }
     if (source) return source();
     tzset();
@@ -49,7 +57,7 @@ LocalTime local_time_now() {
 
 void set_local_time_source(std::function<LocalTime()> source) {
     std::lock_guard lock(seam_mutex);
-    local_time_source = std::move(source);
+    local_time_source() = std::move(source);
 }
 
 void sleep_ms(uint32_t ms) {

@@ -11,9 +11,14 @@
 namespace platform {
 namespace {
 
-std::mutex seam_mutex;
-std::optional<bool> attached_override;
-DebugSink debug_sink;
+std::mutex seam_mutex;                         // constant-initialised
+constinit std::optional<bool> attached_override;  // constant-initialised
+// Function-local: a static constructor elsewhere may set the sink before this file's
+// globals would have been initialised.
+DebugSink& debug_sink() {
+    static DebugSink sink;
+    return sink;
+}
 
 bool tracer_present() {
     int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
@@ -42,7 +47,7 @@ void debugger_output(std::string_view text) {
     DebugSink sink;
     {
         std::lock_guard lock(seam_mutex);
-        sink = debug_sink;
+        sink = debug_sink();
     }
     if (sink) {
         sink(text);
@@ -61,7 +66,7 @@ void set_debugger_attached_override(std::optional<bool> attached) {
 
 void set_debugger_sink(DebugSink sink) {
     std::lock_guard lock(seam_mutex);
-    debug_sink = std::move(sink);
+    debug_sink() = std::move(sink);
 }
 
 }  // namespace platform

@@ -7,8 +7,11 @@
 namespace platform {
 namespace {
 
-std::mutex seam_mutex;
-std::function<std::string(uint32_t)> text_provider;
+std::mutex seam_mutex;  // constant-initialised
+std::function<std::string(uint32_t)>& text_provider() {
+    static std::function<std::string(uint32_t)> provider;
+    return provider;
+}
 
 // glibc's GNU strerror_r returns the text; the XSI one fills the buffer.
 [[maybe_unused]] const char* pick_text(const char* result, const char*) { return result; }
@@ -24,7 +27,7 @@ std::string system_error_text(uint32_t code) {
     std::function<std::string(uint32_t)> provider;
     {
         std::lock_guard lock(seam_mutex);
-        provider = text_provider;
+        provider = text_provider();
     }
     if (provider) return provider(code);
     if (code > 0x7FFFFFFF) return {};
@@ -36,7 +39,7 @@ std::string system_error_text(uint32_t code) {
 
 void set_system_error_text_provider(std::function<std::string(uint32_t)> provider) {
     std::lock_guard lock(seam_mutex);
-    text_provider = std::move(provider);
+    text_provider() = std::move(provider);
 }
 
 }  // namespace platform

@@ -3,35 +3,28 @@
 #include <algorithm>
 #include <system_error>
 
-#include "platform/clock.h"
+#include "platform/idle.h"
 
 namespace platform {
-namespace {
-
-// The longest real sleep between looks at the tick clock: a virtual clock that jumps ahead is
-// noticed this late at most. A real clock reaches the deadline in the last slice exactly.
-constexpr uint32_t tick_poll_ms = 5;
-
-}  // namespace
 
 void MessageQueue::post(ThreadMessage message) {
     {
         std::lock_guard lock(mutex_);
         messages_.push_back(message);
     }
-    arrived_.notify_all();
+    // Not under our lock: the clock's waiters call back into pending() while holding theirs.
+    NotifyClockWaiters();
 }
 
 bool MessageQueue::wait(uint32_t ms) {
-    uint32_t start = tick_ms();
-    std::unique_lock lock(mutex_);
-    while (messages_.empty()) {
-        uint32_t elapsed = tick_ms() - start;
-        if (elapsed >= ms) return false;
-        uint32_t slice = std::min(ms - elapsed, tick_poll_ms);
-        arrived_.wait_for(lock, std::chrono::milliseconds(slice));
-    }
-    return true;
+    // The platform clock decides when the deadline is reached, so under a virtual clock the
+    // thread wakes exactly at its deadline, in step with the main thread.
+    return WaitOnClock(ms, [this] { return pending(); });
+}
+
+bool MessageQueue::pending() {
+    std::lock_guard lock(mutex_);
+    return !messages_.empty();
 }
 
 std::deque<ThreadMessage> MessageQueue::take_all() {
@@ -51,6 +44,8 @@ bool WorkerThread::start(std::function<void()> body, std::string& error) {
     try {
         thread_ = std::thread([this, body = std::move(body)] {
             body();
+            // The body may have been let run by a virtual-clock stop; it will not wait again.
+            LeaveClockLockstep();
             {
                 std::lock_guard lock(mutex_);
                 finished_ = true;

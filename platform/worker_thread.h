@@ -17,16 +17,16 @@ class MessageQueue {
 public:
     void post(ThreadMessage message);
 
-    // Waits until a message is pending or `ms` milliseconds of tick_ms() have passed; true when
-    // a message is pending. The deadline follows the tick source, so a virtual clock drives it.
+    // Waits until a message is pending or `ms` milliseconds of the platform clock have passed;
+    // true when a message is pending. A virtual clock drives the deadline in lockstep.
     bool wait(uint32_t ms);
+    bool pending();
 
     // Every pending message, oldest first; the queue is empty afterwards.
     std::deque<ThreadMessage> take_all();
 
 private:
     std::mutex mutex_;
-    std::condition_variable arrived_;
     std::deque<ThreadMessage> messages_;
 };
 

@@ -1,0 +1,3 @@
+ruvima_bench(bench_platform_glyph
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/glyph_bench.cpp
+  LIBS ruvima_platform_headless ruvima_platform ruvima_base)

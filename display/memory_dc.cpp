@@ -1,0 +1,13 @@
+#include "display/memory_dc.h"
+
+#include "base/error.h"
+#include "platform/gdi.h"
+
+MemoryDC::MemoryDC() {
+    dc = platform::CreateCompatibleDC(nullptr);
+    if (!dc) throw_windows_error("MemoryDC::MemoryDC", 200, platform::LastError());
+}
+
+MemoryDC::~MemoryDC() {
+    if (dc) platform::DeleteDC(dc);
+}

@@ -1,0 +1,65 @@
+#include "display/x_draw.h"
+
+#include "base/error.h"
+#include "platform/window.h"
+
+void XDraw::Init(HWND window, int game_width, int game_height) {
+    window_ = window;
+    game_width_ = game_width;
+    game_height_ = game_height;
+}
+
+void XDraw::Expand(bool aspect) {
+    if (!window_) throw_logical_error("XDraw::Expand", 73);
+    // No display mode is ever changed: the mode is worked out for the record only, and the
+    // picture is scaled into a desktop-sized window instead.
+    SIZE mode = ChooseMode(platform::GetDesktopSize(), platform::EnumDisplayModes(), aspect,
+                           SIZE{game_width_, game_height_});
+    SIZE output{};
+    if (!platform::EnterFullScreen(window_, &output))
+        throw_error("使用できる画面モードがありません");
+    full_screen_ = true;
+    output_ = output;
+    letterbox_ = Letterbox(output.cx, output.cy, game_width_, game_height_);
+    RECT picture{letterbox_.x, letterbox_.y, letterbox_.x + letterbox_.width,
+                 letterbox_.y + letterbox_.height};
+    platform::AnnounceFullScreen(window_, mode, picture);
+}
+
+void XDraw::Shrink() {
+    if (!full_screen_) return;
+    full_screen_ = false;
+    platform::LeaveFullScreen(window_);
+}
+
+void XDraw::Release() { Shrink(); }
+
+// The output can change under a full-screen window (another monitor, a new desktop size).
+void XDraw::Place() {
+    RECT client{};
+    if (!platform::GetClientRect(window_, &client)) return;
+    SIZE now{client.right - client.left, client.bottom - client.top};
+    if (now.cx <= 0 || now.cy <= 0 || (now.cx == output_.cx && now.cy == output_.cy)) return;
+    output_ = now;
+    letterbox_ = Letterbox(now.cx, now.cy, game_width_, game_height_);
+}
+
+RECT XDraw::PictureRect() {
+    if (!full_screen_) return RECT{0, 0, game_width_, game_height_};
+    Place();
+    return RECT{letterbox_.x, letterbox_.y, letterbox_.x + letterbox_.width,
+                letterbox_.y + letterbox_.height};
+}
+
+void XDraw::Draw(const PixelView& image) {
+    if (!window_) throw_logical_error("XDraw::Draw", 163);
+    if (!image.pixels || image.width <= 0 || image.height <= 0) return;
+    RECT destination = full_screen_ ? PictureRect() : RECT{0, 0, image.width, image.height};
+    platform::Present(image.pixels, image.width, image.height, image.pitch, destination);
+}
+
+bool XDraw::ScreenToGame(int& x, int& y) const {
+    if (!full_screen_) return false;
+    ::ScreenToGame(letterbox_, game_width_, game_height_, x, y);
+    return true;
+}

@@ -1,0 +1,46 @@
+// Sound in a headless run: RUVIMA_HEADLESS_AUDIO=clock (the default) mixes on the null device
+// exactly as far as the virtual clock moves, so captures repeat run after run; "none" has no
+// device at all. _FAIL=audio makes the sound card fail as a machine without one would.
+#include <algorithm>
+
+#include "platform/headless/headless.h"
+#include "platform/sound_device.h"
+
+namespace platform::headless {
+namespace {
+
+// Frames are counted from the clock's absolute milliseconds, so no rounding accumulates.
+void mix_clock_time(uint64_t from, uint64_t to) {
+    if (to <= from) return;
+    uint64_t frames = to * Mixer::kRate / 1000 - from * Mixer::kRate / 1000;
+    while (frames > 0) {
+        const uint32_t step = uint32_t(std::min<uint64_t>(frames, 1u << 30));
+        SoundDevice::Get().Advance(step);
+        frames -= step;
+    }
+}
+
+AudioKind configured_kind() {
+    const Config& settings = config();
+    if (settings.audio == "none") return AudioKind::none;
+    if (settings.fail_audio) return AudioKind::sdl;  // the stand-in card below refuses
+    if (!clock_is_virtual()) return AudioKind::null_realtime;
+    static const bool listening = [] {
+        clock().AddListener(mix_clock_time);
+        return true;
+    }();
+    (void)listening;
+    return AudioKind::null_manual;
+}
+
+const bool registered = [] {
+    register_sdl_audio([](Mixer&, std::string& error) -> std::unique_ptr<AudioOutput> {
+        error = "headless: audio failure requested";
+        return nullptr;
+    });
+    set_default_audio_kind_source(configured_kind);
+    return true;
+}();
+
+}  // namespace
+}  // namespace platform::headless

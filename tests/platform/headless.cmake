@@ -1,0 +1,5 @@
+# The headless back end: virtual clock rules, the input script, the trace and captures.
+ruvima_test(test_platform_headless
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/headless_test.cpp
+  LIBS ruvima_platform ruvima_platform_headless ruvima_base)

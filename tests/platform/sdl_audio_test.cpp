@@ -1,0 +1,58 @@
+// The SDL sound device without a sound card: SDL's dummy driver, and a driver that does not
+// exist, which must leave the game with silent sound that still keeps time.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <thread>
+
+#include "platform/sound_device.h"
+#include "platform/sound_lock.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using platform::AudioKind;
+using platform::SoundBuffer;
+using platform::SoundDevice;
+
+// Opens the default device under `driver`, plays a looping buffer and waits for its cursor to
+// move: progress, not a deadline, is what is checked.
+AudioKind play_until_the_cursor_moves(const char* driver) {
+    test::ScopedEnv env("SDL_AUDIODRIVER", driver);
+    std::unique_lock lock(platform::SoundLock());
+    SoundDevice& device = SoundDevice::Get();
+    EXPECT_EQ(platform::default_audio_kind(), AudioKind::sdl);
+    EXPECT_TRUE(device.Open());
+    const AudioKind kind = device.kind();
+    SoundBuffer* raw = nullptr;
+    EXPECT_EQ(device.CreateBuffer(2, 44100, 44100 * 4, &raw), S_OK);
+    std::unique_ptr<SoundBuffer, void (*)(SoundBuffer*)> buffer(
+        raw, [](SoundBuffer* b) { b->Release(); });
+    buffer->Play(true);
+    lock.unlock();
+    for (int i = 0; i < 500 && buffer->GetPosition() == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_NE(buffer->GetPosition(), 0u) << driver;
+    lock.lock();
+    buffer.reset();
+    device.Close();
+    return kind;
+}
+
+TEST(SdlAudio, DummyDriverPullsFromTheMixer) {
+    test::LogCapture log;
+    EXPECT_EQ(play_until_the_cursor_moves("dummy"), AudioKind::sdl);
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(SdlAudio, MissingDriverLogsOnceAndFallsBackToASilentDeviceThatKeepsTime) {
+    test::LogCapture log;
+    EXPECT_EQ(play_until_the_cursor_moves("bogus"), AudioKind::null_realtime);
+    ASSERT_EQ(log.lines().size(), 1u);
+    const std::string line = log.last();
+    EXPECT_NE(line.find("XSound::Init: no sound device ("), std::string::npos) << line;
+    EXPECT_NE(line.find("Audio target 'bogus' not available"), std::string::npos) << line;
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Opens the game window as the game does, shows a test pattern with a crosshair at the mouse,
+// and prints every message, every command and "Screen N" on each display change.
+//   Alt+Enter  full screen on and off      T, L, R  a 1 s 440 Hz tone: centre, left, right
+//   M          plays the movie named on the command line      Escape  closes
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "display/x_sound.h"
+#include "display/x_window.h"
+#include "platform/accelerator.h"
+#include "platform/window.h"
+
+namespace {
+
+// The game window's accelerators: the Alt key itself, then the keys the game reads.
+std::vector<ACCEL> game_accelerators() {
+    std::vector<ACCEL> table = {
+        {FVIRTKEY | FALT, VK_MENU, 0}, {FVIRTKEY, VK_LEFT, 0xFF06},  {FVIRTKEY, VK_RIGHT, 0xFF07},
+        {FVIRTKEY, VK_DOWN, 0xFF09},   {FVIRTKEY, VK_UP, 0xFF08},    {FVIRTKEY, VK_PRIOR, 0xFF0B},
+        {FVIRTKEY, VK_NEXT, 0xFF0A},   {FVIRTKEY, VK_SPACE, 0xFF04}, {FVIRTKEY, VK_RETURN, 0xFF01},
+        {FVIRTKEY, VK_ESCAPE, 0xFF03}, {FVIRTKEY, VK_TAB, 0xFF1C},   {FVIRTKEY, VK_INSERT, 0xFF12},
+        {FVIRTKEY, VK_DELETE, 0xFF13}, {FVIRTKEY, VK_HOME, 0xFF10},  {FVIRTKEY, VK_END, 0xFF11},
+    };
+    for (WORD i = 0; i < 12; ++i) table.push_back({FVIRTKEY, WORD(VK_F1 + i), WORD(0xFF20 + i)});
+    return table;
+}
+
+class CheckWindow : public XWindow {
+public:
+    explicit CheckWindow(std::string movie)
+        : movie_(std::move(movie)), picture_(size_t(1280) * 720 * 4) {}
+
+    LRESULT WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) override {
+        std::printf("msg %s w=0x%X l=0x%X\n", platform::message_name(message),
+                    unsigned(uint32_t(wParam)), unsigned(uint32_t(lParam)));
+        std::fflush(stdout);
+        switch (message) {
+            case WM_COMMAND:
+                if (HIWORD(wParam) == 1) {
+                    std::printf("command 0x%04X\n", unsigned(LOWORD(wParam)));
+                    std::fflush(stdout);
+                }
+                return 0;
+            case WM_KEYDOWN:
+                Key(WORD(wParam));
+                return 0;
+            case WM_MOUSEMOVE:
+                mouse_x_ = GET_X_LPARAM(lParam);
+                mouse_y_ = GET_Y_LPARAM(lParam);
+                Paint();
+                return 0;
+            case WM_PAINT:
+                Paint();
+                platform::ValidateRect(hwnd, nullptr);
+                return 0;
+            case WM_DISPLAYCHANGE:
+                std::printf("Screen %d\n", full_screen ? (aspect_mode ? 2 : 1) : 0);
+                std::fflush(stdout);
+                break;
+            case WM_DESTROY:
+                tone_.Release();
+                platform::PostQuitMessage(0);
+                return 0;
+            default:
+                break;
+        }
+        return platform::DefWindowProc(hwnd, message, wParam, lParam);
+    }
+
+private:
+    void Key(WORD vk) {
+        switch (vk) {
+            case 'T':
+                Tone(0);
+                break;
+            case 'L':
+                Tone(-100);
+                break;
+            case 'R':
+                Tone(100);
+                break;
+            case 'M':
+                if (movie_.empty() || !PlayMovie(movie_.c_str())) {
+                    std::printf("movie failed\n");
+                    break;
+                }
+                while (IsMoviePlaying()) WaitMovie(1000);
+                std::printf("movie done\n");
+                break;
+            case VK_ESCAPE:
+                platform::PostMessage(hwnd, WM_CLOSE, 0, 0);
+                break;
+            default:
+                break;
+        }
+        std::fflush(stdout);
+    }
+
+    // One second of 440 Hz at full scale, panned by `pan` of 100.
+    void Tone(int pan) {
+        try {
+            constexpr uint32_t rate = 44100;
+            tone_.Create(2, rate, int(rate * 4));
+            {
+                XSoundBuf::Lock lock(tone_, 0, rate * 4);
+                auto* samples = static_cast<int16_t*>(lock.first());
+                for (uint32_t i = 0; i < rate && samples; ++i) {
+                    auto value =
+                        int16_t(std::lrint(32767.0 * std::sin(2.0 * M_PI * 440.0 * i / rate)));
+                    samples[2 * i] = value;
+                    samples[2 * i + 1] = value;
+                }
+            }
+            tone_.SetVolume(1, 1);
+            tone_.SetPan(pan, 100);
+            tone_.Play(false);
+        } catch (...) {
+            std::printf("tone failed\n");
+        }
+    }
+
+    // Colour bars, a grid, and a crosshair where the mouse is in game pixels.
+    void Paint() {
+        for (int y = 0; y < 720; ++y)
+            for (int x = 0; x < 1280; ++x) {
+                uint8_t* p = &picture_[(size_t(y) * 1280 + size_t(x)) * 4];
+                int bar = x / 160;
+                p[0] = (bar & 1) ? 0xFF : 0x20;
+                p[1] = (bar & 2) ? 0xFF : 0x20;
+                p[2] = (bar & 4) ? 0xFF : 0x20;
+                p[3] = 0xFF;
+                if (x % 80 == 0 || y % 80 == 0) p[0] = p[1] = p[2] = 0x80;
+                if (x == mouse_x_ || y == mouse_y_) p[0] = p[1] = p[2] = 0x00;
+            }
+        draw.Draw(PixelView{picture_.data(), 1280, 720, 1280 * 4});
+    }
+
+    std::string movie_;
+    std::vector<uint8_t> picture_;
+    XSoundBuf tone_;
+    int mouse_x_ = 640;
+    int mouse_y_ = 360;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CheckWindow window(argc > 1 ? argv[1] : "");
+    std::vector<ACCEL> records = game_accelerators();
+    HACCEL table = platform::CreateAcceleratorTable(records.data(), int(records.size()));
+    try {
+        Window::Option option;
+        option.style = 0x02CA0000;  // caption, system menu, minimise box, clip children
+        option.Adjust(1280, 720);
+        option.Center();
+        window.Create(option);
+    } catch (...) {
+        platform::DestroyAcceleratorTable(table);
+        return 1;
+    }
+    platform::ShowWindow(window.hwnd, SW_SHOW);
+    int status = 0;
+    for (bool running = true; running;) {
+        MSG msg;
+        while (platform::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                status = int(msg.wParam);
+                running = false;
+                break;
+            }
+            if (!platform::TranslateAccelerator(window.hwnd, table, &msg))
+                platform::DispatchMessage(&msg);
+        }
+        if (running) platform::WaitMessage(-1);
+    }
+    platform::DestroyAcceleratorTable(table);
+    return status;
+}
