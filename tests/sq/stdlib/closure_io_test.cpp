@@ -1,0 +1,361 @@
+#include "sq/stdlib/closure_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "tests/sq/stdlib/vm_fixture.h"
+
+namespace {
+
+struct memory_stream {
+    std::string bytes;
+    size_t at = 0;
+    int writes = 0;
+};
+
+SQInteger write_memory(SQUserPointer up, SQUserPointer buf, SQInteger size) {
+    auto* m = static_cast<memory_stream*>(up);
+    ++m->writes;
+    m->bytes.append(static_cast<const char*>(buf), size_t(size));
+    return size;
+}
+
+SQInteger read_memory(SQUserPointer up, SQUserPointer buf, SQInteger size) {
+    auto* m = static_cast<memory_stream*>(up);
+    size_t n = std::min(size_t(size), m->bytes.size() - m->at);
+    std::memcpy(buf, m->bytes.data() + m->at, n);
+    m->at += n;
+    return SQInteger(n);
+}
+
+SQInteger short_write(SQUserPointer, SQUserPointer, SQInteger size) { return size - 1; }
+
+std::string printed;
+void capture_print(HSQUIRRELVM, const SQChar* fmt, ...) {
+    va_list ap;
+    va_start(ap, fmt);
+    char buf[4096];
+    int n = std::vsnprintf(buf, sizeof buf, fmt, ap);
+    va_end(ap);
+    if (n > 0) printed.append(buf, size_t(std::min(n, int(sizeof buf) - 1)));
+}
+
+std::string where;
+SQInteger record_where(HSQUIRRELVM v) {
+    SQStackInfos si;
+    if (SQ_SUCCEEDED(sq_stackinfos(v, 1, &si)))
+        where = std::string(si.source ? si.source : "") + ":" + (si.funcname ? si.funcname : "") +
+                ":" + std::to_string(si.line);
+    return 0;
+}
+
+const char* chunk = R"(class Counter { n = 0; function bump(by = 1) { n += by; return n; } }
+function gen(k) { for (local i = 0; i < k; i++) yield i * 10; }
+function risky(x, y = "dflt") {
+  try { if (x > 2) throw "big " + x; return "ok " + x + " " + y; } catch (e) { return "caught " + e; }
+}
+local c = Counter(); c.bump(); c.bump(5.5);
+print(c.n + "|");
+foreach (v in gen(3)) print(v + " ");
+print(risky(1) + " " + risky(5, "q") + "|" + vargc + "\n");
+function fail(t) {
+  return t.missing;
+}
+fail({});
+)";
+
+class ClosureIo : public sqstd_test::StdlibVm {
+protected:
+    ClosureIo() {
+        sq_setprintfunc(v, capture_print);
+        sq_newclosure(v, record_where, 0);
+        sq_seterrorhandler(v);
+    }
+
+    void compile(const char* text, const char* name = "chunk.nut") {
+        ASSERT_EQ(sq_compilebuffer(v, text, SQInteger(std::strlen(text)), name, SQFalse), SQ_OK);
+    }
+
+    // Calls the closure on top (left there) with the root table; returns what it printed.
+    std::string call_top() {
+        printed.clear();
+        where.clear();
+        sq_push(v, -1);
+        sq_pushroottable(v);
+        sq_call(v, 1, SQFalse, SQTrue);
+        sq_pop(v, 1);
+        return printed;
+    }
+
+    std::string written_top() {
+        memory_stream m;
+        EXPECT_EQ(sqstd::write_closure(v, write_memory, &m), SQ_OK) << last_error();
+        return m.bytes;
+    }
+
+    // Reads the bytes; true when a closure was pushed. A failure must leave the stack as it was.
+    bool read_back(const std::string& bytes, std::string* error = nullptr) {
+        memory_stream m{bytes};
+        SQInteger top = sq_gettop(v);
+        if (SQ_SUCCEEDED(sqstd::read_closure(v, read_memory, &m))) {
+            EXPECT_EQ(sq_gettop(v), top + 1);
+            return true;
+        }
+        EXPECT_EQ(sq_gettop(v), top);
+        if (error) *error = last_error();
+        return false;
+    }
+
+    void expect_rejected(const std::string& bytes, const std::string& label) {
+        std::string error;
+        ASSERT_FALSE(read_back(bytes, &error)) << label;
+        EXPECT_EQ(error.rfind("invalid stream", 0), 0u) << label << ": " << error;
+    }
+};
+
+TEST_F(ClosureIo, RoundTripBehavesAndReportsLikeTheOriginal) {
+    compile(chunk);
+    std::string original = call_top();
+    std::string original_where = where;
+    EXPECT_EQ(original, "6.5|0 10 20 ok 1 dflt caught big 5|0\n");
+    EXPECT_EQ(original_where, "chunk.nut:fail:11");
+    std::string bytes = written_top();
+    sq_pop(v, 1);
+    ASSERT_TRUE(read_back(bytes));
+    EXPECT_EQ(call_top(), original);
+    EXPECT_EQ(where, original_where);
+    // a second generation is byte-identical
+    EXPECT_EQ(written_top(), bytes);
+    sq_pop(v, 1);
+}
+
+TEST_F(ClosureIo, KeepsParametersDefaultsAndVarargs) {
+    compile("return function(a, b = 2, c = \"x\", ...) { return a + b + c + vargc; }");
+    sq_pushroottable(v);
+    ASSERT_EQ(sq_call(v, 1, SQTrue, SQFalse), SQ_OK);
+    std::string bytes = written_top();
+    SQUnsignedInteger nparams = 0, nfree = 9;
+    sq_getclosureinfo(v, -1, &nparams, &nfree);
+    sq_settop(v, 0);
+    ASSERT_TRUE(read_back(bytes));
+    SQUnsignedInteger nparams2 = 0, nfree2 = 9;
+    sq_getclosureinfo(v, -1, &nparams2, &nfree2);
+    EXPECT_EQ(nparams2, nparams);
+    EXPECT_EQ(nfree2, 0u);
+    sq_pushroottable(v);
+    sq_pushinteger(v, 1);
+    sq_pushinteger(v, 7);
+    sq_pushstring(v, "y", -1);
+    sq_pushinteger(v, 9);
+    ASSERT_EQ(sq_call(v, 5, SQTrue, SQFalse), SQ_OK) << last_error();
+    const SQChar* s = nullptr;
+    ASSERT_EQ(sq_getstring(v, -1, &s), SQ_OK);
+    EXPECT_STREQ(s, "8y1");
+    sq_settop(v, 1);
+    sq_pushroottable(v);
+    sq_pushinteger(v, 1);
+    ASSERT_EQ(sq_call(v, 2, SQTrue, SQFalse), SQ_OK) << last_error();
+    ASSERT_EQ(sq_getstring(v, -1, &s), SQ_OK);
+    EXPECT_STREQ(s, "3x0");  // both defaults came back
+    sq_settop(v, 0);
+}
+
+TEST_F(ClosureIo, RefusesBeforeWritingAnything) {
+    compile("local x = 1; return function(a) : (x) { return a + x; }");
+    sq_pushroottable(v);
+    ASSERT_EQ(sq_call(v, 1, SQTrue, SQFalse), SQ_OK);
+    memory_stream m;
+    EXPECT_EQ(sqstd::write_closure(v, write_memory, &m), SQ_ERROR);
+    EXPECT_EQ(m.writes, 0);
+    EXPECT_EQ(last_error(), "closures with free variables cannot be serialized");
+    sq_pushinteger(v, 1);
+    EXPECT_EQ(sqstd::write_closure(v, write_memory, &m), SQ_ERROR);
+    EXPECT_EQ(last_error(), "the object is not a closure");
+    sq_newclosure(v, record_where, 0);
+    EXPECT_EQ(sqstd::write_closure(v, write_memory, &m), SQ_ERROR);
+    EXPECT_EQ(m.writes, 0);
+    sq_settop(v, 0);
+    // a default value that cannot be stored
+    compile("return function(a = {}) { return a; }");
+    sq_pushroottable(v);
+    ASSERT_EQ(sq_call(v, 1, SQTrue, SQFalse), SQ_OK);
+    EXPECT_EQ(sqstd::write_closure(v, write_memory, &m), SQ_ERROR);
+    EXPECT_EQ(m.writes, 0);
+    sq_settop(v, 0);
+}
+
+TEST_F(ClosureIo, ShortWritesFail) {
+    compile("return 1;");
+    EXPECT_EQ(sqstd::write_closure(v, short_write, nullptr), SQ_ERROR);
+    EXPECT_EQ(last_error(), "io error");
+    sq_settop(v, 0);
+}
+
+TEST_F(ClosureIo, ForeignAndDamagedStreamsAreRejected) {
+    compile("local t = 0; for (local i = 0; i < 3; i++) t += i; return t;");
+    std::string good = written_top();
+    sq_settop(v, 0);
+
+    std::mt19937 random(12345);
+    std::string noise(100, '\0');
+    for (char& c : noise) c = char(random());
+    expect_rejected(noise, "random bytes");
+    noise[0] = noise[1] = char(0xFA);
+    expect_rejected(noise, "random bytes after the tag");
+
+    std::string original_style(
+        "\xFA\xFA"
+        "RIQS"
+        "\x01\0\0\0"
+        "TRAP"
+        "\x01\0\0\0",
+        18);
+    original_style.append(64, '\0');
+    expect_rejected(original_style, "a 2.2 stream");
+
+    for (size_t cut = 0; cut < good.size(); ++cut)
+        expect_rejected(good.substr(0, cut), "cut at " + std::to_string(cut));
+    for (size_t at = 0; at < good.size(); ++at) {
+        std::string flipped = good;
+        flipped[at] = char(flipped[at] ^ 0xFF);
+        expect_rejected(flipped, "flipped at " + std::to_string(at));
+    }
+    std::string version2 = good;
+    version2[14] =
+        2;  // the format version follows the tag, 'SQIR', the character size and the body marker
+    expect_rejected(version2, "version 2");
+    std::string huge = good;
+    huge[20] = huge[21] = huge[22] = char(0xFF);  // a payload length far beyond the data
+    expect_rejected(huge, "lying length");
+
+    ASSERT_TRUE(read_back(good));
+    sq_settop(v, 0);
+}
+
+// Replays mutated streams whose checksum was made to match again, so that the decoder and
+// the verifier, not the checksum, have to catch them. Run under the sanitizers.
+TEST_F(ClosureIo, MutatedPayloadsNeverReachTheInterpreterUnchecked) {
+    compile(chunk);
+    std::string good = written_top();
+    sq_settop(v, 0);
+    const size_t payload_at = 24;
+    uint32_t length = uint32_t(uint8_t(good[20])) | uint32_t(uint8_t(good[21])) << 8 |
+                      uint32_t(uint8_t(good[22])) << 16 | uint32_t(uint8_t(good[23])) << 24;
+    ASSERT_EQ(good.size(), payload_at + length + 8);
+    auto crc = [](const std::string& s) {
+        uint32_t c = 0xFFFFFFFFu;
+        for (unsigned char b : s) {
+            c ^= b;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        }
+        return c ^ 0xFFFFFFFFu;
+    };
+    std::mt19937 random(777);
+    int accepted = 0;
+    for (int round = 0; round < 3000; ++round) {
+        std::string payload = good.substr(payload_at, length);
+        int edits = 1 + int(random() % 4);
+        for (int e = 0; e < edits; ++e) {
+            size_t at = random() % payload.size();
+            switch (random() % 3) {
+                case 0:
+                    payload[at] = char(random());
+                    break;
+                case 1:
+                    payload[at] = char(payload[at] ^ (1 << (random() % 8)));
+                    break;
+                case 2:
+                    payload[at] = char(0xFF);
+                    break;
+            }
+        }
+        std::string stream = good.substr(0, payload_at) + payload;
+        uint32_t c = crc(payload);
+        for (int i = 0; i < 4; ++i) stream += char((c >> (8 * i)) & 0xFF);
+        stream += good.substr(good.size() - 4);
+        std::string error;
+        if (read_back(stream, &error)) {
+            ++accepted;  // a mutation of names, lines or constants can stay valid
+            sq_settop(v, 0);
+        } else {
+            ASSERT_EQ(error.rfind("invalid stream", 0), 0u) << error;
+        }
+    }
+    EXPECT_LT(accepted, 3000);
+}
+
+}  // namespace
+
+#include <sqstdaux.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "sq/stdlib/crt_rand.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// Every conformance case compiled, written, read back and run prints what the directly
+// compiled case prints, error reports (with their lines) included.
+TEST(ClosureIoCases, EveryCaseRunsTheSameAfterARoundTrip) {
+    std::vector<std::filesystem::path> scripts;
+    for (const auto& entry : std::filesystem::directory_iterator(RUVIMA_SQ_CASES))
+        if (entry.path().extension() == ".nut") scripts.push_back(entry.path());
+    // the library scripts that neither sleep nor take long
+    for (const char* name : {"08_stringlib", "string_format", "string_split_strip", "math", "blob",
+                             "io_files", "closures", "defects"})
+        scripts.push_back(std::filesystem::path(RUVIMA_SQSTD_SCRIPTS) /
+                          (std::string(name) + ".nut"));
+    ASSERT_GE(scripts.size(), 9u);
+    for (const auto& path : scripts) {
+        std::ifstream in(path, std::ios::binary);
+        std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string name = path.filename().string();
+        auto run = [&](bool round_trip) {
+            test::TempDir scratch;  // scripts create files
+            test::ScopedCurrentDir here(scratch.path());
+            sqstd::crt_srand(1);
+            HSQUIRRELVM v = sq_open(1024);
+            sq_setprintfunc(v, capture_print);
+            sqstd_seterrorhandlers(v);
+            sq_pushroottable(v);
+            sqstd_register_bloblib(v);
+            sqstd_register_iolib(v);
+            sqstd_register_systemlib(v);
+            sqstd_register_mathlib(v);
+            sqstd_register_stringlib(v);
+            sq_pop(v, 1);
+            printed.clear();
+            std::string outcome;
+            if (SQ_FAILED(sq_compilebuffer(v, source.data(), SQInteger(source.size()), name.c_str(),
+                                           SQFalse))) {
+                outcome = "<compile error>";
+            } else {
+                if (round_trip) {
+                    memory_stream m;
+                    if (SQ_FAILED(sqstd::write_closure(v, write_memory, &m))) outcome = "<refused>";
+                    sq_pop(v, 1);
+                    if (SQ_FAILED(sqstd::read_closure(v, read_memory, &m)))
+                        outcome += "<unreadable>";
+                }
+                if (outcome.empty()) {
+                    sq_pushroottable(v);
+                    sq_call(v, 1, SQFalse, SQTrue);
+                }
+            }
+            sq_close(v);
+            return outcome + printed;
+        };
+        std::string direct = run(false);
+        EXPECT_EQ(run(true), direct) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// blob: the byte-order helpers, byte access, growth and the stream methods
+print(swap2(0x1234) + " " + swap2(0x12FF) + " " + swap2(-1) + " " + swap4(0x12345678) + "\n");
+print(castf2i(1.0) + " " + casti2f(1065353216) + " " + castf2i(-2.0) + " " + swapfloat(casti2f(0x0000803F)) + "\n");
+try { blob(-1); } catch (e) print("error: " + e + "\n");
+local b = blob(4);
+print(b.len() + " " + b[0] + " " + b.tell() + " " + (b.eos() == null) + "\n");
+b[0] = 0x41; b[1] = 0x142; b[3] = 255;
+print(b[0] + " " + b[1] + " " + b[2] + " " + b[3] + "\n");
+foreach (i in [-1, 4, "x"]) try { b[i]; } catch (e) print("get " + i + ": " + e + "\n");
+try { b[4] = 1; } catch (e) print("set: " + e + "\n");
+local s = "";
+foreach (i, v in b) s += i + "=" + v + " ";
+print(s + "\n");
+b.seek(0, 'e');
+b.writen(0x01020304, 'i');
+print(b.len() + " " + b.tell() + " " + (b.eos() != null) + "\n");
+b.seek(4);
+print(format("%08x", b.readn('i')) + "\n");
+b.swap4();
+b.seek(4);
+print(format("%08x", b.readn('i')) + "\n");
+// swap4 left 01 02 03 04 at offset 4 (and FF 00 42 41 before it); swap2 pairs them up again
+b.swap2();
+b.seek(-4, 'c');
+print(format("%04x %04x", b.readn('w'), b.readn('w')) + "\n");
+try { b.readn('b'); } catch (e) print("short: " + e + "\n");
+try { b.seek(9); } catch (e) print("seek: " + e + "\n");
+b.resize(2);
+print(b.len() + " " + b.tell() + "\n");
+b.seek(0);
+local part = b.readblob(10);
+print(part.len() + " " + part[0] + " " + part[1] + "\n");
+try { b.readblob(1); } catch (e) print("empty: " + e + "\n");
+local c = clone part;
+c[0] = 7;
+print(part[0] + " " + c[0] + " " + c.len() + "\n");
+local w = blob();
+w.writeblob(part);
+w.writen(2.5, 'f');
+w.writen(2.5, 'd');
+w.seek(2);
+print(w.len() + " " + w.readn('f') + " " + w.readn('d') + "\n");
+// through a file
+local f = file("blob.bin", "wb+");
+f.writeblob(w);
+f.seek(0);
+local back = f.readblob(100);
+print(back.len() + " " + back[0] + " " + (f.eos() != null) + "\n");
