@@ -98,6 +98,8 @@ std::vector<std::string> fs_list_files(const std::string& folder, const std::str
     if (base.back() != '/') base += '/';
     for (const std::string& entry : *entries) {
         if (entry[0] == '.') continue;
+        // The engine reads a backslash as a folder separator: such a name cannot be opened.
+        if (entry.find('\\') != std::string::npos) continue;
         if (platform::file_kind(base + entry) == platform::FileKind::directory) continue;
         std::string name;
         if (!platform::utf8_to_cp932(entry, name)) continue;

@@ -15,8 +15,9 @@ bool fs_make_directory(const std::string& path);
 
 // The file names (no folder part) that `pattern` matches in `folder`: "*" and "?" match per
 // CP932 character, ASCII letters without regard to case. Folders, names beginning with a dot
-// and names that have no CP932 form are left out. Sorted by an ASCII case-insensitive byte
-// compare, ties by the raw bytes, so the order never depends on the file system.
+// and names that have no CP932 form or hold a backslash are left out. Sorted by an ASCII
+// case-insensitive byte compare, ties by the raw bytes, so the order never depends on the
+// file system.
 std::vector<std::string> fs_list_files(const std::string& folder, const std::string& pattern);
 
 // "G:\" and the program's file name: the engine finds its folder with path_directory and so

@@ -3,6 +3,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "base/error.h"
 
@@ -67,7 +68,10 @@ public:
 private:
     static object_t* make_node(T* p) {
         if (!p) return nullptr;
+        // The object is ours from here on: if its node cannot be had, it must not leak.
+        std::unique_ptr<T> owned(p);
         auto* node = new object_t(p);
+        owned.release();
         node->count = 1;
         return node;
     }

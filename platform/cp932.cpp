@@ -122,7 +122,12 @@ bool cp932_to_utf8(std::string_view cp932, std::string& utf8) {
 }
 
 bool utf8_to_cp932(std::string_view utf8, std::string& cp932) {
-    return convert_exactly(utf8_to_cp932_converter(), utf8, cp932);
+    if (!convert_exactly(utf8_to_cp932_converter(), utf8, cp932)) return false;
+    // iconv maps a few characters one way only without saying so (U+00A5 to "\", U+2014 to
+    // 81 5C, U+301C to 81 60): such a name would come back as another name, or with a
+    // separator in it, so only a conversion that returns the same text counts.
+    std::string back;
+    return convert_exactly(cp932_to_utf8_converter(), cp932, back) && back == utf8;
 }
 
 std::u16string cp932_to_utf16_replacing(std::string_view cp932) {

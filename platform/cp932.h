@@ -27,6 +27,8 @@ size_t cp932_span(const char* text, const char* set);
 
 // Exact conversions through iconv "CP932"; false (and `out` unspecified) when any part does
 // not convert. "SHIFT_JIS" is never used: glibc's maps 0x5C and 0x7E to yen and overline.
+// UTF-8 to CP932 also refuses text that would not convert back to itself (U+00A5 would
+// become "\"), so a name on disk and its engine form always name the same file.
 bool cp932_to_utf8(std::string_view cp932, std::string& utf8);
 bool utf8_to_cp932(std::string_view utf8, std::string& cp932);
 

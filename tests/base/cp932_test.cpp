@@ -115,4 +115,22 @@ TEST(Cp932, TextThatDoesNotConvertIsRefused) {
     EXPECT_EQ(out, "");
 }
 
+TEST(Cp932, OneWayMappingsDoNotCountAsConverted) {
+    // iconv turns these into CP932 that reads back as another character ("\" for the yen
+    // sign): a file name made of them would open a different file, or a folder.
+    std::string out;
+    for (const char8_t* text : {u8"¥", u8"a¥b.dat", u8"‾", u8"—", u8"〜"})
+        EXPECT_FALSE(platform::utf8_to_cp932(utf8(text), out)) << utf8(text);
+    // Their round-tripping neighbours still convert.
+    struct Case {
+        const char8_t* text;
+        const char* hex;
+    };
+    for (Case c : {Case{u8"―", "81 5C"}, Case{u8"～", "81 60"}, Case{u8"＼", "81 5F"},
+                   Case{u8"\\~", "5C 7E"}}) {
+        ASSERT_TRUE(platform::utf8_to_cp932(utf8(c.text), out)) << utf8(c.text);
+        EXPECT_THAT(out, BytesAre(from_hex(c.hex)));
+    }
+}
+
 }  // namespace

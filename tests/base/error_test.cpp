@@ -1,10 +1,14 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "base/error.h"
+#include "platform/clock.h"
 #include "platform/debug.h"
 #include "platform/system_error.h"
 #include "tests/support/fake_clock.h"
@@ -44,6 +48,82 @@ TEST_F(ErrorLogFile, AppendsToWhatWasThere) {
 TEST_F(ErrorLogFile, UnwritableFolderLosesTheLineButStillRaises) {
     std::filesystem::create_directory(dir.path() / "ERROR.txt");  // cannot be opened as a file
     EXPECT_THROW(throw_error("lost %s", "line"), std::runtime_error);
+}
+
+TEST_F(ErrorLogFile, LinesOfTwoThreadsNeverInterleave) {
+    constexpr int lines_per_thread = 1500;
+    auto write_lines = [](char mark) {
+        std::string body(300, mark);
+        for (int i = 0; i < lines_per_thread; ++i) log_error("%s %d", body.c_str(), i);
+    };
+    std::thread first(write_lines, 'a');
+    std::thread second(write_lines, 'b');
+    first.join();
+    second.join();
+
+    // Every line whole, and each thread's lines in its own order.
+    std::string text = log();
+    int next[2] = {0, 0};
+    size_t begin = 0;
+    while (begin < text.size()) {
+        size_t end = text.find("\r\n", begin);
+        ASSERT_NE(end, std::string::npos);
+        std::string line = text.substr(begin, end - begin);
+        begin = end + 2;
+        const std::string stamp = "00/01/01 00:00:00 ";
+        ASSERT_EQ(line.substr(0, stamp.size()), stamp);
+        char mark = line[stamp.size()];
+        ASSERT_TRUE(mark == 'a' || mark == 'b') << line;
+        int& expected = next[mark - 'a'];
+        ASSERT_EQ(line, stamp + std::string(300, mark) + " " + std::to_string(expected));
+        ++expected;
+    }
+    EXPECT_EQ(next[0], lines_per_thread);
+    EXPECT_EQ(next[1], lines_per_thread);
+}
+
+TEST(LocalTime, TimeZoneIsReadAgainForEachLine) {
+    // A minute may turn between the readings; then the three are taken again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        platform::LocalTime utc{}, tokyo{}, utc_again{};
+        {
+            test::ScopedEnv zone("TZ", "UTC0");
+            utc = platform::local_time_now();
+        }
+        {
+            test::ScopedEnv zone("TZ", "JST-9");
+            tokyo = platform::local_time_now();
+        }
+        {
+            test::ScopedEnv zone("TZ", "UTC0");
+            utc_again = platform::local_time_now();
+        }
+        if (utc.hour != utc_again.hour || utc.minute != utc_again.minute) continue;
+        EXPECT_EQ(tokyo.hour, (utc.hour + 9) % 24);
+        EXPECT_EQ(tokyo.minute, utc.minute);
+        return;
+    }
+    FAIL() << "the minute kept turning";
+}
+
+TEST(ErrorLog, DebuggerOutputIsOneLineOnStderr) {
+    // The stand-in for the debugger's output window: each message on a line of its own.
+    test::TempDir dir;
+    std::string captured = (dir.path() / "stderr.txt").string();
+    int file = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(file, 0);
+    fflush(stderr);
+    int saved = dup(STDERR_FILENO);
+    dup2(file, STDERR_FILENO);
+    platform::set_debugger_sink({});
+    log_error("x %d", 5);
+    debug_print("CANCEL");
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    close(file);
+    // A new capture puts the test run's sink back; the run's own capture stays the outer one.
+    { test::LogCapture reinstall; }
+    EXPECT_EQ(dir.read("stderr.txt"), "x 5\nCANCEL\n");
 }
 
 TEST(ErrorLog, DebuggerGetsBareMessageAndFileStaysUntouched) {
@@ -100,6 +180,8 @@ TEST_F(Raisers, WindowsErrorTakesFirstLineOfSystemText) {
         {"line1\r\nline2", "windows error: Buffer::Create[1] 0x0000000C line1"},
         {"", "windows error: Buffer::Create[1] 0x0000000C "},
         {std::string(256, 'z'), "windows error: Buffer::Create[1] 0x0000000C "},
+        {std::string(255, 'z'),
+         "windows error: Buffer::Create[1] 0x0000000C " + std::string(255, 'z')},
         {"only\nline", "windows error: Buffer::Create[1] 0x0000000C only"},
     };
     for (const Case& c : cases) {
@@ -114,6 +196,15 @@ TEST_F(Raisers, WindowsErrorTakesFirstLineOfSystemText) {
 TEST_F(Raisers, RealSystemTextIsUsed) {
     EXPECT_EQ(raised_text<std::runtime_error>([] { throw_windows_error("X::Y", 2, 12); }),
               "windows error: X::Y[2] 0x0000000C Cannot allocate memory");
+}
+
+TEST_F(Raisers, CodesWithoutSystemTextGiveThePrefixAlone) {
+    // strerror_r has no text for these: neither "Unknown error 4000" nor anything else follows.
+    EXPECT_EQ(raised_text<std::runtime_error>([] { throw_windows_error("X::Y", 3, 4000); }),
+              "windows error: X::Y[3] 0x00000FA0 ");
+    EXPECT_EQ(raised_text<std::runtime_error>([] { throw_windows_error("X::Y", 3, 0x80004005u); }),
+              "windows error: X::Y[3] 0x80004005 ");
+    EXPECT_EQ(capture.last(), "windows error: X::Y[3] 0x80004005 ");
 }
 
 TEST_F(Raisers, LongMessagesAreCutToTheirBounds) {

@@ -113,4 +113,17 @@ TEST_F(FileSystem, ListFilesMatchesCp932Characters) {
     EXPECT_EQ(fs_list_files("G:\\", "*").size(), 3u);
 }
 
+TEST_F(FileSystem, ListFilesLeavesOutNamesThatWouldOpenAnotherFile) {
+    // Each of these would list as "a\b.dat" (or a name that reads back as another), and
+    // joined to its folder it would name a file inside "a", or nothing at all.
+    dir.write(utf8(u8"a¥b.dat"), "yen");
+    dir.write("a\\b.dat", "backslash");
+    dir.write(utf8(u8"x—.dat"), "dash");
+    dir.write("a/b.dat", "inside a");
+    dir.write("ok.dat", "ok");
+    std::vector<std::string> listed = fs_list_files("G:\\", "*.dat");
+    EXPECT_EQ(listed, Names{"ok.dat"});
+    for (const std::string& name : listed) EXPECT_TRUE(fs_is_file(path_join("G:\\", name)));
+}
+
 }  // namespace

@@ -168,6 +168,25 @@ TEST(PackCommand, BadArgumentsAreUsageErrors) {
     EXPECT_EQ(run_pack_command({out, (dir.path() / "missing").string()}), 1);
 }
 
+TEST(PackCommand, KeyTypedInUtf8MatchesTheEngineKey) {
+    // The engine's key is CP932 text, like every narrow literal of the build.
+    test::TempDir dir;
+    dir.write("root/script/a.txt", "abc");
+    std::string root = (dir.path() / "root").string();
+    std::string out = (dir.path() / "out.dat").string();
+    std::string typed_key = reinterpret_cast<const char*>(u8"ゲームの鍵");
+    ASSERT_EQ(run_pack_command({"--key", typed_key, out, root}), 0);
+    PackStorage storage;
+    ASSERT_TRUE(storage.AddPack(out, "ゲームの鍵"));
+    EXPECT_EQ(open_text(storage, "script", "a.txt"), "abc");
+
+    // A key with no CP932 form cannot be the engine's key.
+    std::string refused = (dir.path() / "refused.dat").string();
+    std::string no_cp932_form = reinterpret_cast<const char*>(u8"é");
+    EXPECT_EQ(run_pack_command({"--key", no_cp932_form, refused, root}), 2);
+    EXPECT_FALSE(std::filesystem::exists(refused));
+}
+
 TEST(PackWriter, FolderKeysJoinWithSlashAndNamesAreCp932) {
     test::TempDir dir;
     dir.write(reinterpret_cast<const char*>(u8"root/image/back/表.png"), "kanji");

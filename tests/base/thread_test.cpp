@@ -2,11 +2,15 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <future>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -220,6 +224,35 @@ TEST(Thread, WaitAfterQuitKeepsAnsweringFalse) {
     thread.Stop();
     quit_seen.get_future().wait();
     EXPECT_THAT(results, testing::ElementsAre(false));
+}
+
+TEST(Thread, FailedCreationIsLoggedOnceAndLeavesItNotRunning) {
+    // A child process that may not make threads; as root it first becomes an ordinary user,
+    // whom the process limit binds. Exit 77 means the limit could not be imposed here.
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && setuid(65534) != 0) _exit(77);
+        rlimit none{0, 0};
+        if (setrlimit(RLIMIT_NPROC, &none) != 0) _exit(77);
+        try {
+            std::thread probe([] {});
+            probe.join();
+            _exit(77);
+        } catch (const std::system_error&) {
+        }
+        test::LogCapture log;
+        TestThread thread([](TestThread&) {});
+        thread.Start();
+        bool running = thread.IsRunning();
+        thread.Stop();
+        _exit(!running && log.lines().size() == 1 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77) GTEST_SKIP() << "no process limit can be imposed here";
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ComInit, TwiceOnOneThreadInitialisesOnce) {

@@ -4,7 +4,10 @@ namespace test {
 
 FakeClock::FakeClock(uint32_t tick) : tick_(tick) {
     platform::set_tick_source([this] { return tick_.load(); });
-    platform::set_local_time_source([this] { return local_; });
+    platform::set_local_time_source([this] {
+        std::lock_guard lock(local_mutex_);
+        return local_;
+    });
 }
 
 FakeClock::~FakeClock() {
@@ -12,6 +15,9 @@ FakeClock::~FakeClock() {
     platform::set_local_time_source({});
 }
 
-void FakeClock::set_local_time(platform::LocalTime time) { local_ = time; }
+void FakeClock::set_local_time(platform::LocalTime time) {
+    std::lock_guard lock(local_mutex_);
+    local_ = time;
+}
 
 }  // namespace test

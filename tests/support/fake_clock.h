@@ -2,6 +2,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/clock.h"
 
@@ -21,6 +22,8 @@ public:
 
 private:
     std::atomic<uint32_t> tick_;
+    // Read by whichever thread logs, while the test may set it.
+    mutable std::mutex local_mutex_;
     platform::LocalTime local_{2000, 1, 1, 0, 0, 0};
 };
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "pack_key.h"
+#include "platform/cp932.h"
 #include "tools/pack/pack_writer.h"
 
 namespace {
@@ -35,7 +36,12 @@ int main(int argc, char** argv) {
         }
         if (i + 1 >= argc) return usage();
         if (option == "--key") {
-            key = argv[++i];
+            // The engine holds its key as CP932, as it holds all its text; the command line
+            // is UTF-8, so a key typed here must be converted to give the same packs.
+            if (!platform::utf8_to_cp932(argv[++i], key)) {
+                std::fputs("ruvima-pack: the key has no CP932 form\n", stderr);
+                return 2;
+            }
         } else if (option == "--version") {
             if (!parse_version(argv[++i], version)) return usage();
         } else {
