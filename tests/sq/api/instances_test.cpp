@@ -121,3 +121,55 @@ TEST_F(HookTest, AddrefKeepsAnUnreachableObjectAlive) {
 
 }  // namespace
 }  // namespace sq_test
+
+namespace sq_test {
+namespace {
+
+TEST_F(VmTest, ClassSlotsFromTheHostFollowTheScriptRules) {
+  sq_pushroottable(v);
+  sq_pushstring(v, "K", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_newclass(v, SQFalse)));
+  sq_pushstring(v, "LIMIT", -1);
+  sq_pushinteger(v, 3);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_newslot(v, -3, SQTrue)));
+  sq_pushstring(v, "field", -1);
+  sq_pushinteger(v, 4);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_newslot(v, -3, SQFalse)));
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_newslot(v, -3, SQFalse)));
+  sq_pop(v, 1);
+  ASSERT_TRUE(SQ_SUCCEEDED(run("local k = K(); print(k.LIMIT + \" \" + k.field);\n"
+                               "try { k.LIMIT = 1; } catch (e) print(\" \" + e);")));
+  EXPECT_EQ(printed(), "3 4 the index 'LIMIT' does not exist");
+  sq_pushroottable(v);
+  sq_pushstring(v, "K", -1);
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_get(v, -2)));
+  sq_pushstring(v, "late", -1);
+  sq_pushinteger(v, 5);
+  EXPECT_TRUE(SQ_FAILED(sq_newslot(v, -3, SQFalse)));
+  EXPECT_EQ(last_error(), "trying to modify a class that has already been instantiated");
+  EXPECT_EQ(sq_gettop(v), 2);
+}
+
+SQInteger userdata_size_seen = -1;
+SQInteger userdata_hook(SQUserPointer p, SQInteger size) {
+  EXPECT_NE(p, nullptr);
+  userdata_size_seen = size;
+  return 0;
+}
+
+TEST_F(VmTest, UserdataHookGetsItsPayloadSize) {
+  userdata_size_seen = -1;
+  SQUserPointer p = sq_newuserdata(v, 24);
+  ASSERT_NE(p, nullptr);
+  sq_setreleasehook(v, -1, userdata_hook);
+  SQUserPointer back = nullptr, tag = &back;
+  ASSERT_TRUE(SQ_SUCCEEDED(sq_getuserdata(v, -1, &back, &tag)));
+  EXPECT_EQ(back, p);
+  EXPECT_EQ(tag, nullptr);
+  EXPECT_EQ(sq_getsize(v, -1), 24);
+  sq_pop(v, 1);
+  EXPECT_EQ(userdata_size_seen, 24);
+}
+
+}  // namespace
+}  // namespace sq_test
