@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -27,13 +28,16 @@ struct VmCloser {
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "usage: sq file.nut [args...]\n");
+  bool engine_libs = argc > 1 && std::strcmp(argv[1], "--engine-libs") == 0;
+  int script = engine_libs ? 2 : 1;
+  if (argc <= script) {
+    std::fprintf(stderr, "usage: sq [--engine-libs] file.nut [args...]\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
+  const char *script_name = argv[script];
+  std::ifstream in(script_name, std::ios::binary);
   if (!in) {
-    std::fprintf(stderr, "sq: cannot read %s\n", argv[1]);
+    std::fprintf(stderr, "sq: cannot read %s\n", script_name);
     return 2;
   }
   std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -41,12 +45,12 @@ int main(int argc, char **argv) {
   HSQUIRRELVM v = vm.get();
   sq_setprintfunc(v, print_to_stdout);
   sqstd_seterrorhandlers(v);
-  register_runner_libraries(v);
+  register_runner_libraries(v, engine_libs);
 
   sq_pushroottable(v);
   sq_pushstring(v, "ARGS", -1);
   sq_newarray(v, 0);
-  for (int i = 2; i < argc; ++i) {
+  for (int i = script + 1; i < argc; ++i) {
     sq_pushstring(v, argv[i], -1);
     sq_arrayappend(v, -2);
   }
@@ -54,7 +58,7 @@ int main(int argc, char **argv) {
   sq_pop(v, 1);
 
   int status = 0;
-  if (SQ_FAILED(sq_compilebuffer(v, source.data(), static_cast<SQInteger>(source.size()), argv[1], SQTrue))) {
+  if (SQ_FAILED(sq_compilebuffer(v, source.data(), static_cast<SQInteger>(source.size()), script_name, SQTrue))) {
     status = 1;
   } else {
     sq_pushroottable(v);

@@ -14,8 +14,6 @@ ruvima_test(test_sqstd_core
 # Script conformance: each scripts/NAME.nut runs in its own scratch folder and must print
 # NAME.expected exactly; a NAME.args file holds runner options (--engine-libs).
 if(TARGET ruvima_sq)
-  add_executable(sqstd_runner ${CMAKE_CURRENT_LIST_DIR}/stdlib/script_runner.cpp)
-  target_link_libraries(sqstd_runner PRIVATE ruvima_sq)
   file(GLOB sqstd_scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/stdlib/scripts/*.nut)
   foreach(script IN LISTS sqstd_scripts)
     get_filename_component(stem ${script} NAME_WE)
@@ -26,7 +24,7 @@ if(TARGET ruvima_sq)
       string(STRIP "${runner_args}" runner_args)
     endif()
     add_test(NAME sqstd_script_${stem}
-      COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:sqstd_runner> "-DRUNNER_ARGS=${runner_args}"
+      COMMAND ${CMAKE_COMMAND} -DRUNNER=$<TARGET_FILE:sq> "-DRUNNER_ARGS=${runner_args}"
         -DSCRIPT=${script} -DEXPECTED=${folder}/${stem}.expected
         -DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}/sqstd_scripts/${stem}
         -P ${CMAKE_CURRENT_LIST_DIR}/stdlib/compare_output.cmake)
