@@ -49,9 +49,11 @@ void XVideo::Stop() {
 
 bool XVideo::IsPlaying() { return player_ && player_->IsPlaying(); }
 
-bool XVideo::Paint(HWND) {
+bool XVideo::Paint(HWND window) {
     if (!player_ || player_->info().video_width == 0) return false;
     player_->Repaint();
+    // The movie painted the window: the paint is done, or it would stay pending for ever.
+    platform::ValidateRect(window, nullptr);
     return true;
 }
 

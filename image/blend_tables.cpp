@@ -4,6 +4,7 @@
 
 alignas(64) uint8_t BlendWeightTable[65536];
 alignas(64) uint8_t BlendAlphaTable[65536];
+alignas(64) uint16_t blend_weight_and_alpha[65536];
 
 namespace {
 
@@ -33,6 +34,8 @@ void init_blend_tables() {
         for (int i = 0; i < 256; ++i) {
             BlendWeightTable[256 * j + i] = source_weight(i, j);
             BlendAlphaTable[256 * j + i] = result_alpha(i, j);
+            blend_weight_and_alpha[256 * j + i] =
+                uint16_t(BlendWeightTable[256 * j + i] | BlendAlphaTable[256 * j + i] << 8);
         }
     }
 }

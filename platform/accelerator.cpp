@@ -1,5 +1,6 @@
 #include "platform/accelerator.h"
 
+#include <memory>
 #include <vector>
 
 #include "platform/window.h"
@@ -10,15 +11,26 @@ struct AcceleratorTable {
     std::vector<ACCEL> records;
 };
 
-HACCEL CreateAcceleratorTable(const ACCEL* records, int count) {
-    if (!records || count <= 0) return nullptr;
-    auto table =
-        new AcceleratorTable;  // owned by the caller's handle until DestroyAcceleratorTable
-    table->records.assign(records, records + count);
-    return table;
+namespace {
+
+// The tables behind the handles handed out; a handle stays valid until it is destroyed.
+std::vector<std::unique_ptr<AcceleratorTable>>& tables() {
+    static std::vector<std::unique_ptr<AcceleratorTable>> owned;
+    return owned;
 }
 
-void DestroyAcceleratorTable(HACCEL table) { delete table; }
+}  // namespace
+
+HACCEL CreateAcceleratorTable(const ACCEL* records, int count) {
+    if (!records || count <= 0) return nullptr;
+    auto table = std::make_unique<AcceleratorTable>();
+    table->records.assign(records, records + count);
+    return tables().emplace_back(std::move(table)).get();
+}
+
+void DestroyAcceleratorTable(HACCEL table) {
+    std::erase_if(tables(), [table](const auto& owned) { return owned.get() == table; });
+}
 
 bool TranslateAccelerator(HWND hwnd, HACCEL table, const MSG* msg) {
     if (!table || !msg) return false;

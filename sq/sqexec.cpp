@@ -1,4 +1,5 @@
 // The interpreter loop, generators and foreach.
+#include "sq/sqarith.h"
 #include "sq/sqopcodes.h"
 #include "sq/sqtexts.h"
 #include "sq/sqvm.h"
@@ -79,6 +80,13 @@ bool SQVM::has_key(const SQObject &obj, const SQObject &key) {
 
 // ---------------------------------------------------------------- the loop
 
+void SQVM::binary_arith(int op) {
+  ObjPtr a = stack[top - 2], b = stack[top - 1], out;
+  arith(op, a, b, out);
+  pop(2);
+  push(std::move(out));
+}
+
 // The generator sits on the stack top; its frame continues above it and its
 // result replaces it.
 void SQVM::resume_generator(SQGenerator *gen) {
@@ -103,405 +111,503 @@ void SQVM::resume_generator(SQGenerator *gen) {
 
 bool SQVM::run(SQInteger entry) {
   for (;;) {
-    Frame &fr = frames.back();
-    SQClosure *cl = obj_of<SQClosure>(fr.closure);
-    SQFunctionProto *fp = cl->fp();
-    const Instruction ins = fp->code[static_cast<size_t>(fr.pc++)];
-    SQInteger base = fr.base;
-    switch (ins.op) {
-      case OP_LOADNULL: push(ObjPtr()); break;
-      case OP_LOADTRUE: push(ObjPtr::boolean(true)); break;
-      case OP_LOADFALSE: push(ObjPtr::boolean(false)); break;
-      case OP_LOADINT: push(ObjPtr::integer(ins.a)); break;
-      case OP_LOADK: push(fp->literals[static_cast<size_t>(ins.a)]); break;
-      case OP_POP: pop(); break;
-      case OP_DUP: push(stack[top - 1 - ins.a]); break;
-      case OP_DUP2: {
-        ObjPtr a = stack[top - 2], b = stack[top - 1];
-        push(std::move(a));
-        push(std::move(b));
-        break;
+    // The running frame, its pc and the stack top, cached while instructions
+    // that cannot run other code or change the frame list follow each other;
+    // everything else (and the uncommon operand types of the fast ones) goes
+    // through step() with pc and top written back, after which the cache is
+    // reloaded. Kept small so that the cache stays in registers.
+    Frame *const fr = &frames.back();
+    SQClosure *const cl = obj_of<SQClosure>(fr->closure);
+    SQFunctionProto *const fp = cl->fp();
+    const Instruction *const code = fp->code.data();
+    const SQInteger base = fr->base;
+    const Instruction *ip = code + fr->pc;  // the next instruction
+    ObjPtr *sp = stack.data() + top;        // the first free slot: null, like every slot above it
+    ObjPtr *limit = stack.data() + stack.size();
+    // Copies a value (which may live in the stack) into the first free slot.
+    auto push_copy = [&](const SQObject &v) {
+      if (sp == limit) {
+        ObjPtr keep(v);
+        top = static_cast<SQInteger>(sp - stack.data());
+        grow(top + 1);
+        sp = stack.data() + top;
+        limit = stack.data() + stack.size();
+        *sp++ = std::move(keep);
+        return;
       }
-      case OP_GETLOCAL: push(stack[base + ins.a]); break;
-      case OP_SETLOCAL: stack[base + ins.a] = stack[top - 1]; break;
-      case OP_GETFREE: push(cl->outers[static_cast<size_t>(ins.a)]); break;
-      case OP_THIS: push(stack[base]); break;
-      case OP_ROOT: push(roottable); break;
-      case OP_GETNAME: {
-        ObjPtr out;
-        lookup_name(fp->literals[static_cast<size_t>(ins.a)], out);
-        push(std::move(out));
-        break;
-      }
-      case OP_GETNAMEMETHOD: {
-        ObjPtr out;
-        lookup_name(fp->literals[static_cast<size_t>(ins.a)], out);
-        push(std::move(out));
-        push(stack[base]);
-        break;
-      }
-      case OP_SETNAME: {
-        const ObjPtr &key = fp->literals[static_cast<size_t>(ins.a)];
-        ObjPtr val = stack[top - 1];
-        ObjPtr self = stack[base];
-        if (set(self, key, val, false)) break;
-        if (roottable._type == OT_TABLE && set(roottable, key, val, false)) break;
-        raise_index(key);
-      }
-      case OP_GET: {
-        ObjPtr out;
-        ObjPtr obj = stack[top - 2], key = stack[top - 1];
-        get_or_raise(obj, key, out);
-        pop(2);
-        push(std::move(out));
-        break;
-      }
-      case OP_GETK: {
-        ObjPtr out;
-        ObjPtr obj = stack[top - 1];
-        get_or_raise(obj, fp->literals[static_cast<size_t>(ins.a)], out);
-        pop();
-        push(std::move(out));
-        break;
-      }
-      case OP_SET: {
-        ObjPtr obj = stack[top - 3], key = stack[top - 2], val = stack[top - 1];
-        if (obj._type == OT_NULL || !set(obj, key, val, true)) raise_index(key);
-        pop(3);
-        push(std::move(val));
-        break;
-      }
-      case OP_NEWSLOT: {
-        ObjPtr obj = stack[top - 3], key = stack[top - 2], val = stack[top - 1];
-        newslot(obj, key, val, false, nullptr);
-        pop(3);
-        push(std::move(val));
-        break;
-      }
-      case OP_NEWSLOTKEEP: {
-        ObjPtr obj = stack[top - 3], key = stack[top - 2], val = stack[top - 1];
-        newslot(obj, key, val, false, nullptr);
-        pop(2);
-        break;
-      }
-      case OP_DELETE: {
-        ObjPtr obj = stack[top - 2], key = stack[top - 1], old;
-        delete_slot(obj, key, old);
-        pop(2);
-        push(std::move(old));
-        break;
-      }
-      case OP_GETMETHOD: {
-        ObjPtr obj = stack[top - 2], key = stack[top - 1], fn;
-        ObjPtr self = obj;
-        if (obj._type == OT_CLASS && obj_of<SQClass>(obj)->members->get(key)) {
-          // a method fetched from a class and called from one of its instances
-          // runs on that instance: the way to reach overridden base methods
-          get_or_raise(obj, key, fn);
-          const ObjPtr &caller_this = stack[base];
-          if (caller_this._type == OT_INSTANCE &&
-              instance_of(obj_of<SQInstance>(caller_this)->klass(), obj_of<SQClass>(obj)))
-            self = caller_this;
-        } else {
-          get_or_raise(obj, key, fn);
+      sp->_type = v._type;
+      sp->_unVal = v._unVal;
+      if (ISREFCOUNTED(v._type)) v._unVal.pRefCounted->add_ref();
+      ++sp;
+    };
+    auto push_scalar = [&](SQObjectType t, SQInteger n) {
+      ObjPtr v;
+      v._type = t;
+      v._unVal.nInteger = n;
+      push_copy(v);
+    };
+    auto pop_one = [&] {
+      if (sp > stack.data()) (--sp)->reset();
+    };
+    // the two operands of a binary operator replaced by a scalar result
+    auto replace_pair = [&](SQObjectType t, SQInteger n) {
+      --sp;
+      sp->reset();
+      ObjPtr &left = sp[-1];
+      left.reset();
+      left._type = t;
+      left._unVal.nInteger = n;
+    };
+    auto write_back = [&] {
+      fr->pc = static_cast<SQInteger>(ip - code);
+      top = static_cast<SQInteger>(sp - stack.data());
+    };
+    Instruction ins;
+    for (;;) {
+      ins = *ip++;
+      switch (ins.op) {
+        case OP_LOADNULL: push_scalar(OT_NULL, 0); continue;
+        case OP_LOADTRUE: push_scalar(OT_BOOL, 1); continue;
+        case OP_LOADFALSE: push_scalar(OT_BOOL, 0); continue;
+        case OP_LOADINT: push_scalar(OT_INTEGER, ins.a); continue;
+        case OP_LOADK: push_copy(fp->literals[static_cast<size_t>(ins.a)]); continue;
+        case OP_POP: pop_one(); continue;
+        case OP_DUP: push_copy(sp[-1 - ins.a]); continue;
+        case OP_DUP2: {
+          ObjPtr a = sp[-2], b = sp[-1];
+          push_copy(a);
+          push_copy(b);
+          continue;
         }
-        stack[top - 2] = std::move(fn);
-        stack[top - 1] = std::move(self);
-        break;
-      }
-      case OP_GETPARENT: {
-        ObjPtr obj = stack[top - 1], out;
-        if (obj._type == OT_TABLE) out = obj_of<SQTable>(obj)->delegate;
-        else if (obj._type == OT_CLASS) out = obj_of<SQClass>(obj)->base;
-        else raise_text(TXT_PARENT);
-        stack[top - 1] = std::move(out);
-        break;
-      }
-      case OP_TAILCALL: {
-        SQInteger fi = top - ins.a - 1;
-        const ObjPtr &callee = stack[fi];
-        if (!fr.generator && !fr.ctor && callee._type == OT_CLOSURE && !obj_of<SQClosure>(callee)->fp()->generator) {
-          SQInteger my_fi = base - 1;
-          bool entry_flag = fr.entry, raise_flag = fr.raiseerror;
-          for (SQInteger i = 0; i <= ins.a; ++i) stack[my_fi + i] = std::move(stack[fi + i]);
-          SQInteger idx = static_cast<SQInteger>(frames.size()) - 1;
-          while (!traps.empty() && traps.back().frame >= idx) traps.pop_back();
-          frames.pop_back();
-          truncate(my_fi + ins.a + 1);
-          push_closure_frame(my_fi, ins.a, entry_flag, raise_flag, false);
+        case OP_GETLOCAL: push_copy(stack[base + ins.a]); continue;
+        case OP_SETLOCAL: stack[base + ins.a] = sp[-1]; continue;
+        case OP_GETFREE: push_copy(cl->outers[static_cast<size_t>(ins.a)]); continue;
+        case OP_THIS: push_copy(stack[base]); continue;
+        case OP_ROOT: push_copy(roottable); continue;
+        case OP_JMP: ip = code + ins.a; continue;
+        case OP_JZ: {
+          bool f = is_false(sp[-1]);
+          pop_one();
+          if (f) ip = code + ins.a;
+          continue;
+        }
+        case OP_AND:
+          if (is_false(sp[-1])) ip = code + ins.a;
+          else pop_one();
+          continue;
+        case OP_OR:
+          if (!is_false(sp[-1])) ip = code + ins.a;
+          else pop_one();
+          continue;
+// Division and modulo may raise: the error report and unwinding need the true pc and top.
+#define SQ_BINARY_CASE(OPCODE, SELECTOR)                                                    \
+        case OPCODE:                                                                        \
+          if (sp[-2]._type == OT_INTEGER && sp[-1]._type == OT_INTEGER) {                   \
+            if (SELECTOR == AR_DIV || SELECTOR == AR_MOD) write_back();                     \
+            replace_pair(OT_INTEGER, integer_arith(*this, SELECTOR, sp[-2]._unVal.nInteger, sp[-1]._unVal.nInteger)); \
+            continue;                                                                       \
+          }                                                                                 \
           break;
+        SQ_BINARY_CASE(OP_ADD, AR_ADD)
+        SQ_BINARY_CASE(OP_SUB, AR_SUB)
+        SQ_BINARY_CASE(OP_MUL, AR_MUL)
+        SQ_BINARY_CASE(OP_DIV, AR_DIV)
+        SQ_BINARY_CASE(OP_MOD, AR_MOD)
+        SQ_BINARY_CASE(OP_BAND, AR_BAND)
+        SQ_BINARY_CASE(OP_BOR, AR_BOR)
+        SQ_BINARY_CASE(OP_BXOR, AR_BXOR)
+        SQ_BINARY_CASE(OP_SHL, AR_SHL)
+        SQ_BINARY_CASE(OP_SHR, AR_SHR)
+        SQ_BINARY_CASE(OP_USHR, AR_USHR)
+#undef SQ_BINARY_CASE
+        case OP_EQ: case OP_NE: {
+          bool eq = values_equal(sp[-2], sp[-1]);
+          replace_pair(OT_BOOL, (ins.op == OP_EQ ? eq : !eq) ? 1 : 0);
+          continue;
         }
-        [[fallthrough]];
+#define SQ_COMPARE_CASE(OPCODE, TEST)                                                       \
+        case OPCODE:                                                                        \
+          if (sp[-2]._type == OT_INTEGER && sp[-1]._type == OT_INTEGER) {                   \
+            SQInteger x = sp[-2]._unVal.nInteger, y = sp[-1]._unVal.nInteger;               \
+            replace_pair(OT_BOOL, ((x < y ? -1 : x > y ? 1 : 0) TEST 0) ? 1 : 0);           \
+            continue;                                                                       \
+          }                                                                                 \
+          break;
+        SQ_COMPARE_CASE(OP_LT, <)
+        SQ_COMPARE_CASE(OP_LE, <=)
+        SQ_COMPARE_CASE(OP_GT, >)
+        SQ_COMPARE_CASE(OP_GE, >=)
+#undef SQ_COMPARE_CASE
+        default: break;
       }
-      case OP_CALL: {
-        SQInteger fi = top - ins.a - 1;
-        int r = start_call(fi, ins.a, false, true);
-        if (r == 2) {
-          suspended_entry = entry;
-          suspended_fi = frames[static_cast<size_t>(entry)].base - 1;
-          return false;
-        }
-        break;
+      break;
+    }
+    write_back();
+    switch (step(ins, entry)) {
+      case step_result::next: break;
+      case step_result::left_loop: return true;
+      case step_result::suspended: return false;
+    }
+  }
+}
+
+SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
+  Frame *const fr = &frames.back();
+  SQClosure *const cl = obj_of<SQClosure>(fr->closure);
+  SQFunctionProto *const fp = cl->fp();
+  const SQInteger base = fr->base;
+  switch (ins.op) {
+    case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD: case OP_BAND: case OP_BOR:
+    case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR:
+      binary_arith(ins.op - OP_ADD + AR_ADD);
+      break;
+    case OP_LT: case OP_LE: case OP_GT: case OP_GE: {
+      ObjPtr a = stack[top - 2], b = stack[top - 1];
+      SQInteger c = compare(a, b);
+      bool r = ins.op == OP_LT ? c < 0 : ins.op == OP_LE ? c <= 0 : ins.op == OP_GT ? c > 0 : c >= 0;
+      pop(2);
+      push(ObjPtr::boolean(r));
+      break;
+    }
+    case OP_GETNAME: {
+      ObjPtr out;
+      lookup_name(fp->literals[static_cast<size_t>(ins.a)], out);
+      push(std::move(out));
+      break;
+    }
+    case OP_GETNAMEMETHOD: {
+      ObjPtr out;
+      lookup_name(fp->literals[static_cast<size_t>(ins.a)], out);
+      push(std::move(out));
+      push(stack[base]);
+      break;
+    }
+    case OP_SETNAME: {
+      const ObjPtr &key = fp->literals[static_cast<size_t>(ins.a)];
+      ObjPtr val = stack[top - 1];
+      ObjPtr self = stack[base];
+      if (set(self, key, val, false)) break;
+      if (roottable._type == OT_TABLE && set(roottable, key, val, false)) break;
+      raise_index(key);
+    }
+    case OP_GET: {
+      ObjPtr out;
+      ObjPtr obj = stack[top - 2], key = stack[top - 1];
+      get_or_raise(obj, key, out);
+      pop(2);
+      push(std::move(out));
+      break;
+    }
+    case OP_GETK: {
+      ObjPtr out;
+      ObjPtr obj = stack[top - 1];
+      get_or_raise(obj, fp->literals[static_cast<size_t>(ins.a)], out);
+      pop();
+      push(std::move(out));
+      break;
+    }
+    case OP_SET: {
+      ObjPtr obj = stack[top - 3], key = stack[top - 2], val = stack[top - 1];
+      if (obj._type == OT_NULL || !set(obj, key, val, true)) raise_index(key);
+      pop(3);
+      push(std::move(val));
+      break;
+    }
+    case OP_NEWSLOT: {
+      ObjPtr obj = stack[top - 3], key = stack[top - 2], val = stack[top - 1];
+      newslot(obj, key, val, false, nullptr);
+      pop(3);
+      push(std::move(val));
+      break;
+    }
+    case OP_NEWSLOTKEEP: {
+      ObjPtr obj = stack[top - 3], key = stack[top - 2], val = stack[top - 1];
+      newslot(obj, key, val, false, nullptr);
+      pop(2);
+      break;
+    }
+    case OP_DELETE: {
+      ObjPtr obj = stack[top - 2], key = stack[top - 1], old;
+      delete_slot(obj, key, old);
+      pop(2);
+      push(std::move(old));
+      break;
+    }
+    case OP_GETMETHOD: {
+      ObjPtr obj = stack[top - 2], key = stack[top - 1], fn;
+      ObjPtr self = obj;
+      if (obj._type == OT_CLASS && obj_of<SQClass>(obj)->members->get(key)) {
+        // a method fetched from a class and called from one of its instances
+        // runs on that instance: the way to reach overridden base methods
+        get_or_raise(obj, key, fn);
+        const ObjPtr &caller_this = stack[base];
+        if (caller_this._type == OT_INSTANCE &&
+            instance_of(obj_of<SQInstance>(caller_this)->klass(), obj_of<SQClass>(obj)))
+          self = caller_this;
+      } else {
+        get_or_raise(obj, key, fn);
       }
-      case OP_RETURN: {
-        ObjPtr v = stack[top - 1];
-        if (return_from_frame(std::move(v))) return true;
-        break;
-      }
-      case OP_RETURNNULL:
-        if (return_from_frame(ObjPtr())) return true;
-        break;
-      case OP_JMP: frames.back().pc = ins.a; break;
-      case OP_JZ: {
-        bool f = is_false(stack[top - 1]);
-        pop();
-        if (f) frames.back().pc = ins.a;
-        break;
-      }
-      case OP_AND:
-        if (is_false(stack[top - 1])) frames.back().pc = ins.a;
-        else pop();
-        break;
-      case OP_OR:
-        if (!is_false(stack[top - 1])) frames.back().pc = ins.a;
-        else pop();
-        break;
-      case OP_ADD: case OP_SUB: case OP_MUL: case OP_DIV: case OP_MOD: case OP_BAND: case OP_BOR:
-      case OP_BXOR: case OP_SHL: case OP_SHR: case OP_USHR: {
-        ObjPtr a = stack[top - 2], b = stack[top - 1], out;
-        arith(ins.op - OP_ADD + AR_ADD, a, b, out);
-        pop(2);
-        push(std::move(out));
-        break;
-      }
-      case OP_EQ: case OP_NE: {
-        bool eq = values_equal(stack[top - 2], stack[top - 1]);
-        pop(2);
-        push(ObjPtr::boolean(ins.op == OP_EQ ? eq : !eq));
-        break;
-      }
-      case OP_LT: case OP_LE: case OP_GT: case OP_GE: {
-        ObjPtr a = stack[top - 2], b = stack[top - 1];
-        SQInteger c = compare(a, b);
-        bool r = ins.op == OP_LT ? c < 0 : ins.op == OP_LE ? c <= 0 : ins.op == OP_GT ? c > 0 : c >= 0;
-        pop(2);
-        push(ObjPtr::boolean(r));
-        break;
-      }
-      case OP_IN: {
-        ObjPtr key = stack[top - 2], obj = stack[top - 1];
-        bool r = has_key(obj, key);
-        pop(2);
-        push(ObjPtr::boolean(r));
-        break;
-      }
-      case OP_INSTANCEOF: {
-        ObjPtr a = stack[top - 2], b = stack[top - 1];
-        if (b._type != OT_CLASS) raise_text(fmt_text(TXT_INSTANCEOF, type_name(a._type), type_name(b._type)));
-        bool r = a._type == OT_INSTANCE && instance_of(obj_of<SQInstance>(a)->klass(), obj_of<SQClass>(b));
-        pop(2);
-        push(ObjPtr::boolean(r));
-        break;
-      }
-      case OP_NEG: {
-        ObjPtr a = stack[top - 1], out;
-        if (a._type == OT_INTEGER) out = ObjPtr::integer(static_cast<SQInteger>(0u - static_cast<uint32_t>(a._unVal.nInteger)));
-        else if (a._type == OT_FLOAT) out = ObjPtr::real(-a._unVal.fFloat);
-        else if (!((a._type == OT_TABLE || a._type == OT_INSTANCE || a._type == OT_USERDATA) &&
-                   call_meta(a, "_unm", 0, nullptr, out)))
-          raise_text(fmt_text(TXT_NEGATE, type_name(a._type)));
-        pop();
-        push(std::move(out));
-        break;
-      }
-      case OP_BNOT: {
-        ObjPtr a = stack[top - 1];
-        if (a._type != OT_INTEGER) raise_text(fmt_text(TXT_BITWISE_OP, type_name(a._type)));
-        stack[top - 1] = ObjPtr::integer(~a._unVal.nInteger);
-        break;
-      }
-      case OP_NOT: stack[top - 1] = ObjPtr::boolean(is_false(stack[top - 1])); break;
-      case OP_TYPEOF: {
-        ObjPtr a = stack[top - 1];
-        ObjPtr t = type_of(a);
-        stack[top - 1] = std::move(t);
-        break;
-      }
-      case OP_NEWTABLE: push(SQTable::make(ss)); break;
-      case OP_NEWARRAY: {
-        ObjPtr arr = SQArray::make(ss, 0);
-        auto &vals = obj_of<SQArray>(arr)->values;
-        for (SQInteger i = top - ins.a; i < top; ++i) vals.push_back(std::move(stack[i]));
-        truncate(top - ins.a);
-        push(std::move(arr));
-        break;
-      }
-      case OP_CLOSURE: {
-        ObjPtr proto = fp->functions[static_cast<size_t>(ins.a)];
-        SQFunctionProto *inner = obj_of<SQFunctionProto>(proto);
-        SQInteger nfree = static_cast<SQInteger>(inner->freevars.size()), ndef = inner->ndefaults;
-        auto *c = new SQClosure(ss);
-        ObjPtr co(OT_CLOSURE, c);
-        c->proto = proto;
-        SQInteger first = top - nfree - ndef;
-        for (SQInteger i = 0; i < nfree; ++i) c->outers.push_back(std::move(stack[first + i]));
-        for (SQInteger i = 0; i < ndef; ++i) c->defaults.push_back(std::move(stack[first + nfree + i]));
-        truncate(first);
-        push(std::move(co));
-        break;
-      }
-      case OP_CLASS: {
-        ObjPtr attrs, basecls;
-        if (ins.a & 2) { attrs = stack[top - 1]; pop(); }
-        if (ins.a & 1) {
-          basecls = stack[top - 1];
-          pop();
-          if (basecls._type != OT_CLASS) raise_text(fmt_text(TXT_INHERIT, type_name(basecls._type)));
-        }
-        auto *c = new SQClass(ss);
-        ObjPtr co(OT_CLASS, c);
-        if (!basecls.is_null()) {
-          SQClass *b = obj_of<SQClass>(basecls);
-          c->fields = b->fields;
-          c->methods = b->methods;
-          c->method_static = b->method_static;
-          for (auto &n : b->members->nodes)
-            if (n.used) c->members->newslot(n.key, n.val);
-          c->constructor = b->constructor;
-          c->typetag = nullptr;
-          c->base = basecls;
-        }
-        c->attrs = attrs;
-        push(co);
-        if (!basecls.is_null()) {
-          ObjPtr ignored;
-          SQObject arg = attrs;
-          call_meta(basecls, "_inherited", 1, &arg, ignored);
-        }
-        break;
-      }
-      case OP_NEWMEMBER: {
-        bool has_attrs = ins.a & 2;
-        ObjPtr attrs;
-        if (has_attrs) { attrs = stack[top - 1]; pop(); }
-        ObjPtr cls = stack[top - 3], key = stack[top - 2], val = stack[top - 1];
-        class_newmember(obj_of<SQClass>(cls), key, val, has_attrs ? &attrs : nullptr, ins.a & 1, true);
-        pop(2);
-        break;
-      }
-      case OP_CLONE: {
-        ObjPtr a = stack[top - 1];
-        ObjPtr c = clone(a);
-        stack[top - 1] = std::move(c);
-        break;
-      }
-      case OP_DELEGATE: {
-        ObjPtr parent = stack[top - 2], target = stack[top - 1];
-        if (target._type != OT_TABLE) raise_text(TXT_DELEGATE);
-        if (parent._type != OT_TABLE && parent._type != OT_NULL) raise_text(TXT_DELEGATE_TYPE);
-        obj_of<SQTable>(target)->delegate = parent;
-        pop(2);
-        push(std::move(target));
-        break;
-      }
-      case OP_VARGC: push(ObjPtr::integer(static_cast<SQInteger>(fr.varargs.size()))); break;
-      case OP_VARGV: {
-        ObjPtr k = stack[top - 1];
-        if (!(k._type & SQOBJECT_NUMERIC)) raise_text(fmt_text(TXT_VARGV_TYPE, type_name(k._type)));
-        SQInteger i = index_of(k);
-        if (i < 0 || static_cast<size_t>(i) >= fr.varargs.size()) raise_text(fmt_text(TXT_VARGV_INDEX, std::to_string(i).c_str()));
-        stack[top - 1] = fr.varargs[static_cast<size_t>(i)];
-        break;
-      }
-      case OP_YIELD: {
-        if (!fr.generator) raise_text(TXT_YIELD_OUTSIDE);
-        SQGenerator *gen = fr.generator;
-        ObjPtr v = stack[top - 1];
-        pop();
+      stack[top - 2] = std::move(fn);
+      stack[top - 1] = std::move(self);
+      break;
+    }
+    case OP_GETPARENT: {
+      ObjPtr obj = stack[top - 1], out;
+      if (obj._type == OT_TABLE) out = obj_of<SQTable>(obj)->delegate;
+      else if (obj._type == OT_CLASS) out = obj_of<SQClass>(obj)->base;
+      else raise_text(TXT_PARENT);
+      stack[top - 1] = std::move(out);
+      break;
+    }
+    case OP_TAILCALL: {
+      SQInteger fi = top - ins.a - 1;
+      const ObjPtr &callee = stack[fi];
+      if (!fr->generator && !fr->ctor && callee._type == OT_CLOSURE && !obj_of<SQClosure>(callee)->fp()->generator) {
+        SQInteger my_fi = base - 1;
+        bool entry_flag = fr->entry, raise_flag = fr->raiseerror;
+        for (SQInteger i = 0; i <= ins.a; ++i) stack[my_fi + i] = std::move(stack[fi + i]);
         SQInteger idx = static_cast<SQInteger>(frames.size()) - 1;
-        gen->saved_stack.clear();
-        for (SQInteger i = base; i < top; ++i) gen->saved_stack.push_back(std::move(stack[i]));
-        gen->varargs = std::move(fr.varargs);
-        gen->traps.clear();
-        size_t first_trap = traps.size();
-        while (first_trap > 0 && traps[first_trap - 1].frame >= idx) --first_trap;
-        for (size_t i = first_trap; i < traps.size(); ++i)
-          gen->traps.push_back({0, traps[i].stack_top - base, traps[i].catch_pc});
-        traps.resize(first_trap);
-        gen->pc = fr.pc;
-        gen->state = GenState::suspended;
-        SQInteger fi = base - 1;
+        while (!traps.empty() && traps.back().frame >= idx) traps.pop_back();
         frames.pop_back();
-        truncate(fi);
-        push(std::move(v));
+        truncate(my_fi + ins.a + 1);
+        push_closure_frame(my_fi, ins.a, entry_flag, raise_flag, false);
         break;
       }
-      case OP_RESUME: {
-        ObjPtr g = stack[top - 1];
-        if (g._type != OT_GENERATOR) raise_text(fmt_text(TXT_RESUME_TYPE, type_name(g._type)));
-        SQGenerator *gen = obj_of<SQGenerator>(g);
-        if (gen->state == GenState::dead) raise_text(TXT_DEAD_GENERATOR);
+      [[fallthrough]];
+    }
+    case OP_CALL: {
+      SQInteger fi = top - ins.a - 1;
+      int r = start_call(fi, ins.a, false, true);
+      if (r == 2) {
+        suspended_entry = entry;
+        suspended_fi = frames[static_cast<size_t>(entry)].base - 1;
+        return step_result::suspended;
+      }
+      break;
+    }
+    case OP_RETURN: {
+      ObjPtr v = stack[top - 1];
+      if (return_from_frame(std::move(v))) return step_result::left_loop;
+      break;
+    }
+    case OP_RETURNNULL:
+      if (return_from_frame(ObjPtr())) return step_result::left_loop;
+      break;
+    case OP_IN: {
+      ObjPtr key = stack[top - 2], obj = stack[top - 1];
+      bool r = has_key(obj, key);
+      pop(2);
+      push(ObjPtr::boolean(r));
+      break;
+    }
+    case OP_INSTANCEOF: {
+      ObjPtr a = stack[top - 2], b = stack[top - 1];
+      if (b._type != OT_CLASS) raise_text(fmt_text(TXT_INSTANCEOF, type_name(a._type), type_name(b._type)));
+      bool r = a._type == OT_INSTANCE && instance_of(obj_of<SQInstance>(a)->klass(), obj_of<SQClass>(b));
+      pop(2);
+      push(ObjPtr::boolean(r));
+      break;
+    }
+    case OP_NEG: {
+      ObjPtr a = stack[top - 1], out;
+      if (a._type == OT_INTEGER) out = ObjPtr::integer(static_cast<SQInteger>(0u - static_cast<uint32_t>(a._unVal.nInteger)));
+      else if (a._type == OT_FLOAT) out = ObjPtr::real(-a._unVal.fFloat);
+      else if (!((a._type == OT_TABLE || a._type == OT_INSTANCE || a._type == OT_USERDATA) &&
+                 call_meta(a, "_unm", 0, nullptr, out)))
+        raise_text(fmt_text(TXT_NEGATE, type_name(a._type)));
+      pop();
+      push(std::move(out));
+      break;
+    }
+    case OP_BNOT: {
+      ObjPtr a = stack[top - 1];
+      if (a._type != OT_INTEGER) raise_text(fmt_text(TXT_BITWISE_OP, type_name(a._type)));
+      stack[top - 1] = ObjPtr::integer(~a._unVal.nInteger);
+      break;
+    }
+    case OP_NOT: stack[top - 1] = ObjPtr::boolean(is_false(stack[top - 1])); break;
+    case OP_TYPEOF: {
+      ObjPtr a = stack[top - 1];
+      ObjPtr t = type_of(a);
+      stack[top - 1] = std::move(t);
+      break;
+    }
+    case OP_NEWTABLE: push(SQTable::make(ss)); break;
+    case OP_NEWARRAY: {
+      ObjPtr arr = SQArray::make(ss, 0);
+      auto &vals = obj_of<SQArray>(arr)->values;
+      for (SQInteger i = top - ins.a; i < top; ++i) vals.push_back(std::move(stack[i]));
+      truncate(top - ins.a);
+      push(std::move(arr));
+      break;
+    }
+    case OP_CLOSURE: {
+      ObjPtr proto = fp->functions[static_cast<size_t>(ins.a)];
+      SQFunctionProto *inner = obj_of<SQFunctionProto>(proto);
+      SQInteger nfree = static_cast<SQInteger>(inner->freevars.size()), ndef = inner->ndefaults;
+      auto *c = new SQClosure(ss);
+      ObjPtr co(OT_CLOSURE, c);
+      c->proto = proto;
+      SQInteger first = top - nfree - ndef;
+      for (SQInteger i = 0; i < nfree; ++i) c->outers.push_back(std::move(stack[first + i]));
+      for (SQInteger i = 0; i < ndef; ++i) c->defaults.push_back(std::move(stack[first + nfree + i]));
+      truncate(first);
+      push(std::move(co));
+      break;
+    }
+    case OP_CLASS: {
+      ObjPtr attrs, basecls;
+      if (ins.a & 2) { attrs = stack[top - 1]; pop(); }
+      if (ins.a & 1) {
+        basecls = stack[top - 1];
+        pop();
+        if (basecls._type != OT_CLASS) raise_text(fmt_text(TXT_INHERIT, type_name(basecls._type)));
+      }
+      auto *c = new SQClass(ss);
+      ObjPtr co(OT_CLASS, c);
+      if (!basecls.is_null()) {
+        SQClass *b = obj_of<SQClass>(basecls);
+        c->fields = b->fields;
+        c->methods = b->methods;
+        c->method_static = b->method_static;
+        for (auto &n : b->members->nodes)
+          if (n.used) c->members->newslot(n.key, n.val);
+        c->constructor = b->constructor;
+        c->typetag = nullptr;
+        c->base = basecls;
+      }
+      c->attrs = attrs;
+      push(co);
+      if (!basecls.is_null()) {
+        ObjPtr ignored;
+        SQObject arg = attrs;
+        call_meta(basecls, "_inherited", 1, &arg, ignored);
+      }
+      break;
+    }
+    case OP_NEWMEMBER: {
+      bool has_attrs = ins.a & 2;
+      ObjPtr attrs;
+      if (has_attrs) { attrs = stack[top - 1]; pop(); }
+      ObjPtr cls = stack[top - 3], key = stack[top - 2], val = stack[top - 1];
+      class_newmember(obj_of<SQClass>(cls), key, val, has_attrs ? &attrs : nullptr, ins.a & 1, true);
+      pop(2);
+      break;
+    }
+    case OP_CLONE: {
+      ObjPtr a = stack[top - 1];
+      ObjPtr c = clone(a);
+      stack[top - 1] = std::move(c);
+      break;
+    }
+    case OP_DELEGATE: {
+      ObjPtr parent = stack[top - 2], target = stack[top - 1];
+      if (target._type != OT_TABLE) raise_text(TXT_DELEGATE);
+      if (parent._type != OT_TABLE && parent._type != OT_NULL) raise_text(TXT_DELEGATE_TYPE);
+      obj_of<SQTable>(target)->delegate = parent;
+      pop(2);
+      push(std::move(target));
+      break;
+    }
+    case OP_VARGC: push(ObjPtr::integer(static_cast<SQInteger>(fr->varargs.size()))); break;
+    case OP_VARGV: {
+      ObjPtr k = stack[top - 1];
+      if (!(k._type & SQOBJECT_NUMERIC)) raise_text(fmt_text(TXT_VARGV_TYPE, type_name(k._type)));
+      SQInteger i = index_of(k);
+      if (i < 0 || static_cast<size_t>(i) >= fr->varargs.size()) raise_text(fmt_text(TXT_VARGV_INDEX, std::to_string(i).c_str()));
+      stack[top - 1] = fr->varargs[static_cast<size_t>(i)];
+      break;
+    }
+    case OP_YIELD: {
+      if (!fr->generator) raise_text(TXT_YIELD_OUTSIDE);
+      SQGenerator *gen = fr->generator;
+      ObjPtr v = stack[top - 1];
+      pop();
+      SQInteger idx = static_cast<SQInteger>(frames.size()) - 1;
+      gen->saved_stack.clear();
+      for (SQInteger i = base; i < top; ++i) gen->saved_stack.push_back(std::move(stack[i]));
+      gen->varargs = std::move(fr->varargs);
+      gen->traps.clear();
+      size_t first_trap = traps.size();
+      while (first_trap > 0 && traps[first_trap - 1].frame >= idx) --first_trap;
+      for (size_t i = first_trap; i < traps.size(); ++i)
+        gen->traps.push_back({0, traps[i].stack_top - base, traps[i].catch_pc});
+      traps.resize(first_trap);
+      gen->pc = fr->pc;
+      gen->state = GenState::suspended;
+      SQInteger fi = base - 1;
+      frames.pop_back();
+      truncate(fi);
+      push(std::move(v));
+      break;
+    }
+    case OP_RESUME: {
+      ObjPtr g = stack[top - 1];
+      if (g._type != OT_GENERATOR) raise_text(fmt_text(TXT_RESUME_TYPE, type_name(g._type)));
+      SQGenerator *gen = obj_of<SQGenerator>(g);
+      if (gen->state == GenState::dead) raise_text(TXT_DEAD_GENERATOR);
+      if (gen->state == GenState::running) raise_text(TXT_ACTIVE_GENERATOR);
+      resume_generator(gen);
+      break;
+    }
+    case OP_FOREACHPREP: {
+      stack[base + ins.a] = stack[top - 1];
+      stack[base + ins.a + 1] = ObjPtr();
+      pop();
+      break;
+    }
+    case OP_FOREACH: {
+      SQInteger slot = base + ins.a;
+      ObjPtr container = stack[slot];
+      if (container._type == OT_GENERATOR) {
+        SQGenerator *gen = obj_of<SQGenerator>(container);
+        if (gen->state == GenState::dead) { fr->pc = ins.b; break; }
+        // resume it; the value it yields arrives at the next instruction
         if (gen->state == GenState::running) raise_text(TXT_ACTIVE_GENERATOR);
+        push(container);
         resume_generator(gen);
         break;
       }
-      case OP_FOREACHPREP: {
-        stack[base + ins.a] = stack[top - 1];
-        stack[base + ins.a + 1] = ObjPtr();
-        pop();
-        break;
-      }
-      case OP_FOREACH: {
-        SQInteger slot = base + ins.a;
-        ObjPtr container = stack[slot];
-        if (container._type == OT_GENERATOR) {
-          SQGenerator *gen = obj_of<SQGenerator>(container);
-          if (gen->state == GenState::dead) { frames.back().pc = ins.b; break; }
-          // resume it; the value it yields arrives at the next instruction
-          if (gen->state == GenState::running) raise_text(TXT_ACTIVE_GENERATOR);
-          push(container);
-          resume_generator(gen);
-          break;
-        }
-        if (!foreach_next(ins.a)) frames.back().pc = ins.b;
-        else ++frames.back().pc;  // skip the generator receiver
-        break;
-      }
-      case OP_FOREACHGEN: {
-        SQInteger slot = base + ins.a;
-        ObjPtr v = stack[top - 1];
-        pop();
-        SQGenerator *gen = obj_of<SQGenerator>(stack[slot]);
-        if (gen->state == GenState::dead) { frames.back().pc = ins.b; break; }
-        ObjPtr &counter = stack[slot + 1];
-        SQInteger n = counter._type == OT_INTEGER ? counter._unVal.nInteger : 0;
-        stack[slot + 2] = ObjPtr::integer(n);
-        stack[slot + 3] = std::move(v);
-        stack[slot + 1] = ObjPtr::integer(n + 1);
-        break;
-      }
-      case OP_PUSHTRAP:
-        traps.push_back({static_cast<SQInteger>(frames.size()) - 1, top, ins.a});
-        break;
-      case OP_POPTRAP:
-        for (SQInteger i = 0; i < ins.a && !traps.empty(); ++i) traps.pop_back();
-        break;
-      case OP_THROW: {
-        ObjPtr v = stack[top - 1];
-        raise(v);
-      }
-      case OP_PINC: case OP_INC: {
-        ObjPtr obj = stack[top - 2], key = stack[top - 1], old, nv;
-        get_or_raise(obj, key, old);
-        arith(AR_ADD, old, ObjPtr::integer(ins.a), nv);
-        if (!set(obj, key, nv, true)) raise_index(key);
-        pop(2);
-        push(ins.op == OP_PINC ? std::move(old) : std::move(nv));
-        break;
-      }
-      default: raise_text(TXT_INVALID_INSTRUCTION);
+      // foreach_next may run _nexti, which can move the frame list
+      if (!foreach_next(ins.a)) frames.back().pc = ins.b;
+      else ++frames.back().pc;  // skip the generator receiver
+      break;
     }
+    case OP_FOREACHGEN: {
+      SQInteger slot = base + ins.a;
+      ObjPtr v = stack[top - 1];
+      pop();
+      SQGenerator *gen = obj_of<SQGenerator>(stack[slot]);
+      if (gen->state == GenState::dead) { fr->pc = ins.b; break; }
+      ObjPtr &counter = stack[slot + 1];
+      SQInteger n = counter._type == OT_INTEGER ? counter._unVal.nInteger : 0;
+      stack[slot + 2] = ObjPtr::integer(n);
+      stack[slot + 3] = std::move(v);
+      stack[slot + 1] = ObjPtr::integer(n + 1);
+      break;
+    }
+    case OP_PUSHTRAP:
+      traps.push_back({static_cast<SQInteger>(frames.size()) - 1, top, ins.a});
+      break;
+    case OP_POPTRAP:
+      for (SQInteger i = 0; i < ins.a && !traps.empty(); ++i) traps.pop_back();
+      break;
+    case OP_THROW: {
+      ObjPtr v = stack[top - 1];
+      raise(v);
+    }
+    case OP_PINC: case OP_INC: {
+      ObjPtr obj = stack[top - 2], key = stack[top - 1], old, nv;
+      get_or_raise(obj, key, old);
+      arith(AR_ADD, old, ObjPtr::integer(ins.a), nv);
+      if (!set(obj, key, nv, true)) raise_index(key);
+      pop(2);
+      push(ins.op == OP_PINC ? std::move(old) : std::move(nv));
+      break;
+    }
+    default: raise_text(TXT_INVALID_INSTRUCTION);
   }
+  return step_result::next;
 }
 
 // Advances a foreach over a non-generator container; slots: container,

@@ -82,7 +82,9 @@ bool raw_equal(const SQObject &a, const SQObject &b) {
   if (a._type != b._type) return false;
   switch (a._type) {
     case OT_NULL: return true;
-    case OT_STRING: return a._unVal.pRefCounted == b._unVal.pRefCounted || str_of(a)->text == str_of(b)->text;
+    case OT_STRING:
+      return a._unVal.pRefCounted == b._unVal.pRefCounted ||
+             (str_of(a)->hash == str_of(b)->hash && str_of(a)->text == str_of(b)->text);
     case OT_INTEGER: case OT_BOOL: return a._unVal.nInteger == b._unVal.nInteger;
     case OT_FLOAT: return a._unVal.fFloat == b._unVal.fFloat;
     default: return a._unVal.pUserPointer == b._unVal.pUserPointer;
@@ -92,15 +94,60 @@ bool ObjEq::operator()(const SQObject &a, const SQObject &b) const { return raw_
 
 ObjPtr SQTable::make(SQSharedState *s) { return ObjPtr(OT_TABLE, new SQTable(s)); }
 
+size_t SQTable::home_of(const SQObject &key) const {
+  // Fibonacci hashing spreads sequential integers and similar string hashes
+  return static_cast<size_t>((static_cast<uint64_t>(ObjHash()(key)) * 0x9E3779B97F4A7C15ull) >> index_shift);
+}
+
+ptrdiff_t SQTable::find(const SQObject &key) const {
+  if (index.empty()) return -1;
+  size_t mask = index.size() - 1;
+  for (size_t i = home_of(key);; i = (i + 1) & mask) {
+    int32_t n = index[i];
+    if (n == no_node) return -1;
+    if (raw_equal(nodes[static_cast<size_t>(n)].key, key)) return static_cast<ptrdiff_t>(i);
+  }
+}
+
+void SQTable::rebuild_index(size_t capacity) {
+  unsigned bits = 0;
+  while ((size_t{1} << bits) < capacity) ++bits;
+  index.assign(size_t{1} << bits, no_node);
+  index_shift = 64 - bits;
+  size_t mask = index.size() - 1;
+  for (size_t n = 0; n < nodes.size(); ++n) {
+    if (!nodes[n].used) continue;
+    size_t i = home_of(nodes[n].key);
+    while (index[i] != no_node) i = (i + 1) & mask;
+    index[i] = static_cast<int32_t>(n);
+  }
+}
+
+// Backward-shift deletion: later entries of the probe run move up so that no
+// lookup stops early at the hole.
+void SQTable::index_remove(size_t at) {
+  size_t mask = index.size() - 1;
+  size_t hole = at;
+  for (size_t j = (at + 1) & mask; index[j] != no_node; j = (j + 1) & mask) {
+    size_t home = home_of(nodes[static_cast<size_t>(index[j])].key);
+    // the entry at j stays when its home lies cyclically in (hole, j]
+    bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
+    if (stays) continue;
+    index[hole] = index[j];
+    hole = j;
+  }
+  index[hole] = no_node;
+}
+
 const ObjPtr *SQTable::get(const SQObject &key) const {
-  auto it = index.find(ObjPtr(key));
-  if (it == index.end()) return nullptr;
-  return &nodes[it->second].val;
+  ptrdiff_t i = find(key);
+  if (i < 0) return nullptr;
+  return &nodes[static_cast<size_t>(index[static_cast<size_t>(i)])].val;
 }
 bool SQTable::set(const SQObject &key, const SQObject &val) {
-  auto it = index.find(ObjPtr(key));
-  if (it == index.end()) return false;
-  nodes[it->second].val = val;
+  ptrdiff_t i = find(key);
+  if (i < 0) return false;
+  nodes[static_cast<size_t>(index[static_cast<size_t>(i)])].val = val;
   return true;
 }
 void SQTable::newslot(const SQObject &key, const SQObject &val) {
@@ -112,18 +159,25 @@ void SQTable::newslot(const SQObject &key, const SQObject &val) {
     for (auto &n : nodes)
       if (n.used) kept.push_back(std::move(n));
     nodes = std::move(kept);
-    index.clear();
-    for (size_t i = 0; i < nodes.size(); ++i) index.emplace(nodes[i].key, i);
+    rebuild_index(index.size());
   }
   nodes.push_back({ObjPtr(key), ObjPtr(val), true});
-  index.emplace(ObjPtr(key), nodes.size() - 1);
   ++live;
+  // at most half full: a miss then probes about two and a half entries
+  if (live * 2 > index.size()) {
+    rebuild_index(index.empty() ? 8 : index.size() * 2);
+    return;
+  }
+  size_t mask = index.size() - 1;
+  size_t i = home_of(key);
+  while (index[i] != no_node) i = (i + 1) & mask;
+  index[i] = static_cast<int32_t>(nodes.size() - 1);
 }
 bool SQTable::remove(const SQObject &key, ObjPtr *old) {
-  auto it = index.find(ObjPtr(key));
-  if (it == index.end()) return false;
-  Node &n = nodes[it->second];
-  index.erase(it);
+  ptrdiff_t i = find(key);
+  if (i < 0) return false;
+  Node &n = nodes[static_cast<size_t>(index[static_cast<size_t>(i)])];
+  index_remove(static_cast<size_t>(i));
   ObjPtr k = std::move(n.key), v = std::move(n.val);
   n.key.reset();
   n.used = false;
@@ -135,6 +189,7 @@ void SQTable::clear() {
   std::vector<Node> gone = std::move(nodes);
   nodes.clear();
   index.clear();
+  index_shift = 64;
   live = 0;
 }
 SQInteger SQTable::next(SQInteger pos, ObjPtr &key, ObjPtr &val) const {

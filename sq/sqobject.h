@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 struct SQSharedState;
@@ -99,21 +98,25 @@ inline SQString *str_of(const SQObject &o) { return static_cast<SQString *>(o._u
 template <class T>
 T *obj_of(const SQObject &o) { return static_cast<T *>(o._unVal.pRefCounted); }
 
+// Transparent, so that a lookup with a plain SQObject key takes no reference.
 struct ObjHash {
+  using is_transparent = void;
   size_t operator()(const SQObject &o) const;
 };
 struct ObjEq {
+  using is_transparent = void;
   bool operator()(const SQObject &a, const SQObject &b) const;
 };
 bool raw_equal(const SQObject &a, const SQObject &b);
 
+// Slots keep insertion order (iteration walks them); an open-addressing index
+// with linear probing over a power-of-two array of slot positions finds keys.
 struct SQTable : SQCollectable {
   struct Node {
     ObjPtr key, val;
     bool used = false;
   };
   std::vector<Node> nodes;
-  std::unordered_map<ObjPtr, size_t, ObjHash, ObjEq> index;
   ObjPtr delegate;
   size_t live = 0;
   explicit SQTable(SQSharedState *s) : SQCollectable(s) {}
@@ -127,6 +130,16 @@ struct SQTable : SQCollectable {
   SQInteger next(SQInteger pos, ObjPtr &key, ObjPtr &val) const;
   void release_children() override;
   void mark_children(std::vector<SQCollectable *> &work) override;
+
+ private:
+  static constexpr int32_t no_node = -1;
+  std::vector<int32_t> index;  // node positions, no_node where empty
+  unsigned index_shift = 64;   // 64 - log2(index size)
+  size_t home_of(const SQObject &key) const;
+  // The index position holding the key's node, or -1.
+  ptrdiff_t find(const SQObject &key) const;
+  void rebuild_index(size_t capacity);
+  void index_remove(size_t at);
 };
 
 struct SQArray : SQCollectable {

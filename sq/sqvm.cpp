@@ -1,5 +1,6 @@
 #include "sq/sqvm.h"
 
+#include "sq/sqarith.h"
 #include "sq/sqopcodes.h"
 #include "sq/sqtexts.h"
 
@@ -7,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 void gc_mark(const SQObject &o, std::vector<SQCollectable *> &work);
 
@@ -55,15 +57,6 @@ const char *raw_type_name(int ti) {
     case OT_CLOSURE: return "closure";
     case OT_NATIVECLOSURE: return "nativeclosure";
     default: return type_name(t);
-  }
-}
-
-bool is_false(const SQObject &o) {
-  switch (o._type) {
-    case OT_NULL: return true;
-    case OT_INTEGER: case OT_BOOL: return o._unVal.nInteger == 0;
-    case OT_FLOAT: return o._unVal.fFloat == 0.0f;
-    default: return false;
   }
 }
 
@@ -125,16 +118,10 @@ void SQVM::mark_children(std::vector<SQCollectable *> &work) {
   gc_mark(thread_closure, work);
 }
 
-void SQVM::ensure(SQInteger n) {
-  if (n > static_cast<SQInteger>(stack.size())) {
-    size_t want = stack.size() * 2;
-    if (want < static_cast<size_t>(n)) want = static_cast<size_t>(n);
-    stack.resize(want);
-  }
-}
-
-void SQVM::pop(SQInteger n) {
-  while (n-- > 0 && top > 0) stack[--top].reset();
+void SQVM::grow(SQInteger n) {
+  size_t want = stack.size() * 2;
+  if (want < static_cast<size_t>(n)) want = static_cast<size_t>(n);
+  stack.resize(want);
 }
 
 SQInteger SQVM::api_base() const {
@@ -179,11 +166,21 @@ SQInteger stack_line(const Frame &f) {
 
 // ---------------------------------------------------------------- metamethods
 
+const ObjPtr &SQSharedState::meta_key(const char *name) {
+  for (auto &k : meta_keys)
+    if (k.name == name) return k.key;
+  for (auto &k : meta_keys)
+    if (std::strcmp(k.name, name) == 0) return k.key;
+  meta_keys.push_back({name, SQString::make(name)});
+  return meta_keys.back().key;
+}
+
 bool SQVM::meta_method(const SQObject &self, const char *name, ObjPtr &fn) {
-  ObjPtr key = SQString::make(name);
   switch (self._type) {
     case OT_TABLE: case OT_USERDATA: {
       ObjPtr d = self._type == OT_TABLE ? obj_of<SQTable>(self)->delegate : obj_of<SQUserData>(self)->delegate;
+      if (d._type != OT_TABLE) return false;
+      const ObjPtr &key = ss->meta_key(name);
       int guard = 0;
       while (d._type == OT_TABLE && guard++ < 1000) {
         if (auto *v = obj_of<SQTable>(d)->get(key)) { fn = *v; return true; }
@@ -193,7 +190,7 @@ bool SQVM::meta_method(const SQObject &self, const char *name, ObjPtr &fn) {
     }
     case OT_INSTANCE: case OT_CLASS: {
       SQClass *c = self._type == OT_INSTANCE ? obj_of<SQInstance>(self)->klass() : obj_of<SQClass>(self);
-      auto *m = c->members->get(key);
+      auto *m = c->members->get(ss->meta_key(name));
       if (!m || (m->_unVal.nInteger & 1)) return false;
       fn = c->methods[static_cast<size_t>(m->_unVal.nInteger >> 1)].val;
       return true;
@@ -512,29 +509,7 @@ ObjPtr SQVM::type_of(const SQObject &o) {
 
 void SQVM::arith(int op, const SQObject &a, const SQObject &b, ObjPtr &out) {
   if (a._type == OT_INTEGER && b._type == OT_INTEGER) {
-    uint32_t x = static_cast<uint32_t>(a._unVal.nInteger), y = static_cast<uint32_t>(b._unVal.nInteger);
-    SQInteger sx = a._unVal.nInteger, sy = b._unVal.nInteger;
-    uint32_t r = 0;
-    switch (op) {
-      case AR_ADD: r = x + y; break;
-      case AR_SUB: r = x - y; break;
-      case AR_MUL: r = x * y; break;
-      case AR_DIV:
-        if (sy == 0) raise_text(TXT_DIVISION_BY_ZERO);
-        r = (sx == INT_MIN && sy == -1) ? static_cast<uint32_t>(INT_MIN) : static_cast<uint32_t>(sx / sy);
-        break;
-      case AR_MOD:
-        if (sy == 0) raise_text(TXT_MODULO_BY_ZERO);
-        r = (sy == -1) ? 0u : static_cast<uint32_t>(sx % sy);
-        break;
-      case AR_BAND: r = x & y; break;
-      case AR_BOR: r = x | y; break;
-      case AR_BXOR: r = x ^ y; break;
-      case AR_SHL: r = x << (y & 31u); break;
-      case AR_SHR: r = static_cast<uint32_t>(sx >> (y & 31u)); break;
-      case AR_USHR: r = x >> (y & 31u); break;
-    }
-    out = ObjPtr::integer(static_cast<SQInteger>(r));
+    out = ObjPtr::integer(integer_arith(*this, op, a._unVal.nInteger, b._unVal.nInteger));
     return;
   }
   if (op >= AR_BAND) {

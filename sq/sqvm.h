@@ -25,6 +25,15 @@ struct SQSharedState {
   std::string scratch;
   bool closing = false;
   SQInteger collect();
+  // Metamethod names as strings, made once: a lookup must not allocate.
+  const ObjPtr &meta_key(const char *name);
+
+ private:
+  struct MetaKey {
+    const char *name;  // the caller's literal; equal texts may come from different literals
+    ObjPtr key;
+  };
+  std::vector<MetaKey> meta_keys;
 };
 
 struct Frame {
@@ -73,11 +82,30 @@ struct SQVM : SQCollectable {
   void release_children() override;
   void mark_children(std::vector<SQCollectable *> &work) override;
 
-  // stack
-  void ensure(SQInteger n);
+  // stack; every slot at or above top holds null
+  void ensure(SQInteger n) {
+    if (n > static_cast<SQInteger>(stack.size())) grow(n);
+  }
+  void grow(SQInteger n);
   // by value: the argument may live in the stack that ensure() reallocates
   void push(ObjPtr o) { ensure(top + 1); stack[top++] = std::move(o); }
-  void pop(SQInteger n = 1);
+  void pop(SQInteger n = 1) {
+    while (n-- > 0 && top > 0) stack[--top].reset();
+  }
+  // Pushes a copy of a value that may itself live in the stack.
+  void push_value(const SQObject &o) {
+    if (top >= static_cast<SQInteger>(stack.size())) {
+      push(ObjPtr(o));
+      return;
+    }
+    stack[top++] = o;
+  }
+  // The interpreter's fast path for binary operators on two integers: the
+  // result replaces the left operand (no references to drop on either).
+  bool integer_operands() const { return stack[top - 2]._type == OT_INTEGER && stack[top - 1]._type == OT_INTEGER; }
+  void binary_integer_result(SQInteger r) { replace_scalar_pair(OT_INTEGER, r); }
+  void binary_bool_result(bool r) { replace_scalar_pair(OT_BOOL, r ? 1 : 0); }
+  void binary_arith(int op);  // any operand types: the generic operator, metamethods included
   void truncate(SQInteger new_top) { while (top > new_top) stack[--top].reset(); }
   ObjPtr &at_top(SQInteger k) { return stack[top - k]; }  // at_top(1) is the top
   SQInteger api_base() const;
@@ -100,6 +128,8 @@ struct SQVM : SQCollectable {
   bool invoke_native(SQInteger fi, SQInteger nargs);
   bool execute(SQInteger entry);  // false when the VM suspended
   bool run(SQInteger entry);
+  enum class step_result { next, left_loop, suspended };
+  step_result step(Instruction ins, SQInteger entry);  // one instruction off the fast path
   bool handle_error(SQInteger entry);
   bool return_from_frame(ObjPtr v);
   int wakeup(ObjPtr value, bool raiseerror, ObjPtr *result, bool throw_error);
@@ -134,10 +164,28 @@ struct SQVM : SQCollectable {
   void report_error(const SQObject &err);
 
   SQSharedState *shared() const { return ss; }
+
+ private:
+  void replace_scalar_pair(SQObjectType t, SQInteger v) {
+    SQObject &left = stack[top - 2];
+    left._type = t;
+    left._unVal.pRefCounted = nullptr;
+    left._unVal.nInteger = v;
+    SQObject &right = stack[--top];
+    right._type = OT_NULL;
+    right._unVal.pRefCounted = nullptr;
+  }
 };
 
 SQInteger stack_line(const Frame &f);
-bool is_false(const SQObject &o);
+inline bool is_false(const SQObject &o) {
+  switch (o._type) {
+    case OT_NULL: return true;
+    case OT_INTEGER: case OT_BOOL: return o._unVal.nInteger == 0;
+    case OT_FLOAT: return o._unVal.fFloat == 0.0f;
+    default: return false;
+  }
+}
 bool instance_of(SQClass *c, SQClass *base);
 ObjPtr new_native(SQSharedState *ss, SQFUNCTION fn, const char *name, SQInteger nparams, const char *mask);
 bool compile_typemask(const char *mask, std::vector<SQInteger> &out);

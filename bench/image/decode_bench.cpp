@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,8 +18,8 @@
 
 #include "base/buffer.h"
 #include "base/memory_stream.h"
+#include "bench/image/benchmark_groups.h"
 #include "image/load.h"
-#include "platform/debug.h"
 
 namespace {
 
@@ -134,42 +133,17 @@ void register_all() {
     add("ReadFrames/mng_two_frames", load_with_read_frames, "anim.mng");
 }
 
-class median_collector : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                const std::string name = run.run_name.str();
-                medians[name.substr(0, name.find("/repeats:"))] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> medians;
-};
-
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Nothing here should fail; if something does, its log line goes to stderr.
-    platform::set_debugger_attached_override(true);
-    register_all();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    median_collector collector;
-    benchmark::RunSpecifiedBenchmarks(&collector);
-    benchmark::Shutdown();
+namespace bench_image {
 
-    const std::pair<const char*, const char*> goals[] = {
-        {"ReadFrames/png_rgba", "libpng/png_rgba"},
-        {"ReadFrames/png_rgb", "libpng/png_rgb"},
-        {"ReadFrames/jpeg_q90", "libjpeg/jpeg_q90"}};
-    std::printf("\ngoals (median time ours / direct decode, MET at <= 1.05):\n");
-    for (const auto& [ours, peer] : goals) {
-        const auto a = collector.medians.find(ours), b = collector.medians.find(peer);
-        if (a == collector.medians.end() || b == collector.medians.end()) continue;
-        const double ratio = a->second / b->second;
-        std::printf("%-28s %6.3f %s\n", ours, ratio, ratio <= 1.05 ? "MET" : "MISSED");
-    }
-    return 0;
+std::vector<goal> register_loading_benchmarks() {
+    register_all();
+    // Our loader may cost at most 5% more than decoding the same bytes directly.
+    constexpr double near_direct = 1.05;
+    return {{"ReadFrames/png_rgba", "libpng/png_rgba", near_direct},
+            {"ReadFrames/png_rgb", "libpng/png_rgb", near_direct},
+            {"ReadFrames/jpeg_q90", "libjpeg/jpeg_q90", near_direct}};
 }
+
+}  // namespace bench_image

@@ -35,12 +35,13 @@ int run_with_goals(int argc, char** argv, const std::vector<goal>& goals) {
     benchmark::RunSpecifiedBenchmarks(&collector);
     benchmark::Shutdown();
 
-    std::printf("\ngoals (median time ours / peer, MET at <= 1.03):\n");
+    std::printf("\ngoals (median time ours / peer, limit, verdict):\n");
     for (const goal& g : goals) {
         const auto ours = collector.medians().find(g.ours), peer = collector.medians().find(g.peer);
         if (ours == collector.medians().end() || peer == collector.medians().end()) continue;
         const double ratio = ours->second / peer->second;
-        std::printf("%-48s %6.3f %s\n", g.ours.c_str(), ratio, ratio <= 1.03 ? "MET" : "MISSED");
+        std::printf("%-40s %6.3f <= %.2f %s\n", g.ours.c_str(), ratio, g.at_most,
+                    ratio <= g.at_most ? "MET" : "MISSED");
     }
     return 0;
 }

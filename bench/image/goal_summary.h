@@ -1,5 +1,5 @@
 // Collects the median of every repeated benchmark and prints one line per goal: our time over
-// the peer's, MET when at most 1.03 (the same speed within noise), else MISSED.
+// the peer's, MET when at most the goal's own limit, else MISSED.
 #pragma once
 #include <string>
 #include <vector>
@@ -9,6 +9,7 @@ namespace bench_image {
 struct goal {
     std::string ours;  // benchmark names, without the aggregate suffix
     std::string peer;
+    double at_most;    // the largest ratio ours / peer that still meets the goal
 };
 
 // Runs every registered benchmark, then prints the goal lines; returns the process status.

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/image/bench_pictures.h"
-#include "bench/image/goal_summary.h"
+#include "bench/image/benchmark_groups.h"
 #include "image/pixel_ops.h"
 #include "image/pixel_rows.h"
 #include "image/reduce.h"
@@ -20,6 +20,8 @@ namespace bench_image {
 namespace {
 
 constexpr int repetitions = 10;
+// At the peer's speed: within 3%, about the spread of medians between runs.
+constexpr double at_peer_speed = 1.03;
 
 // What one side does to the screen with one source at one position.
 using our_draw = std::function<void(Image& screen, const Sprite& source, int x, int y)>;
@@ -180,6 +182,8 @@ void register_reduction(int width, int height) {
     }
 }
 
+}  // namespace
+
 void print_source_shares() {
     const picture source = make_source(source_kind::realistic);
     const auto* p = reinterpret_cast<const uint32_t*>(source.ours.Data());
@@ -195,13 +199,7 @@ void print_source_shares() {
         active_pixel_rows().name);
 }
 
-}  // namespace
-
-}  // namespace bench_image
-
-int main(int argc, char** argv) {
-    using namespace bench_image;
-    print_source_shares();
+std::vector<goal> register_pixel_benchmarks() {
     std::vector<goal> goals;
     for (const operation& op : operations()) {
         const bool fill = op.name.rfind("Fill", 0) == 0;
@@ -215,10 +213,12 @@ int main(int argc, char** argv) {
             if (const pixel_row_set* sse2 = sse2_pixel_rows())
                 register_ours("sse2/" + suffix, op, kind, sse2);
             register_ours("scalar/" + suffix, op, kind, &scalar_pixel_rows());
-            goals.push_back({"ours/" + suffix, "pixman/" + suffix});
+            goals.push_back({"ours/" + suffix, "pixman/" + suffix, at_peer_speed});
         }
     }
     register_reduction(160, 90);
     register_reduction(320, 180);
-    return run_with_goals(argc, argv, goals);
+    return goals;
 }
+
+}  // namespace bench_image

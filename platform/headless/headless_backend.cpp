@@ -79,6 +79,9 @@ public:
         clock_.Reset(config_.clock_start);
         InstallTickSource();
         real_start_ = tick_ms();
+        // Other threads may trace at any moment: the sink lets go of the old file before it
+        // is closed.
+        set_trace_sink({});
         trace_file_.reset();
         if (!config_.trace.empty()) {
             trace_file_.reset(std::fopen(config_.trace.c_str(), "w"));
@@ -87,8 +90,6 @@ public:
                 std::fprintf(file, "%s\n", line.c_str());
                 std::fflush(file);
             });
-        } else {
-            set_trace_sink({});
         }
         steps_.clear();
         next_step_ = 0;

@@ -1,5 +1,6 @@
 #include "sq/stdlib/closure_io.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -323,16 +324,263 @@ struct decoder {
                     target(in.a);
                     break;
                 case OP_DUP:
-                case OP_CALL:
-                case OP_TAILCALL:
                 case OP_NEWARRAY:
                 case OP_POPTRAP:
                     check(in.a >= 0 && in.a <= max_stack_slots, "invalid stream (bad operand)");
+                    break;
+                case OP_CALL:
+                case OP_TAILCALL:
+                    check(in.a >= 1 && in.a <= max_stack_slots, "invalid stream (bad operand)");
+                    break;
+                case OP_CLASS:
+                case OP_NEWMEMBER:
+                    check(in.a >= 0 && in.a <= 3, "invalid stream (bad operand)");
                     break;
                 default:
                     check(in.op < OP_COUNT, "invalid stream (unknown opcode)");
                     break;
             }
+        }
+        verify_flow(p);
+    }
+
+    // What the operand stack holds before an instruction, the same on every path that reaches
+    // it: how many values sit above the locals, how many traps this frame has pushed, and
+    // which of the values are classes still being built by OP_CLASS.
+    struct flow_state {
+        SQInteger depth = -1;  // -1: not reached yet
+        SQInteger traps = 0;
+        std::vector<SQInteger> classes;  // ascending operand positions
+    };
+
+    // The interpreter indexes the operand stack relative to its top without checking, casts the
+    // value under a new member to a class and the foreach container to a generator. Following
+    // every path through the code proves none of that can go wrong: no instruction takes more
+    // values than the frame has pushed, joins agree on the depth, trap pops match trap pushes,
+    // members are only added to a class made here, and the generator receiver is only entered
+    // from its foreach.
+    static void verify_flow(const SQFunctionProto& p) {
+        const SQInteger ncode = SQInteger(p.code.size());
+        std::vector<flow_state> states(static_cast<size_t>(ncode));
+        std::vector<SQInteger> work;
+
+        auto reach = [&](SQInteger from, SQInteger to, const flow_state& s) {
+            check(to >= 0 && to < ncode, "invalid stream (code runs off its end)");
+            check(s.depth <= max_stack_slots, "invalid stream (operand stack too deep)");
+            if (p.code[size_t(to)].op == OP_FOREACHGEN)
+                check(from == to - 1 && p.code[size_t(from)].op == OP_FOREACH,
+                      "invalid stream (stray generator receiver)");
+            flow_state& t = states[size_t(to)];
+            if (t.depth < 0) {
+                t = s;
+                work.push_back(to);
+                return;
+            }
+            check(t.depth == s.depth && t.traps == s.traps,
+                  "invalid stream (paths disagree on the stack)");
+            std::vector<SQInteger> common;
+            for (SQInteger c : t.classes)
+                if (std::binary_search(s.classes.begin(), s.classes.end(), c)) common.push_back(c);
+            if (common.size() != t.classes.size()) {
+                t.classes = std::move(common);
+                work.push_back(to);
+            }
+        };
+        auto is_class = [](const flow_state& s, SQInteger position) {
+            return std::binary_search(s.classes.begin(), s.classes.end(), position);
+        };
+        auto pop = [](flow_state& s, SQInteger n) {
+            check(n >= 0 && n <= s.depth, "invalid stream (operand stack underflow)");
+            s.depth -= n;
+            while (!s.classes.empty() && s.classes.back() >= s.depth) s.classes.pop_back();
+        };
+        auto push = [](flow_state& s, SQInteger n, bool klass = false) {
+            if (klass) s.classes.push_back(s.depth);
+            s.depth += n;
+        };
+
+        states[0].depth = 0;
+        work.push_back(0);
+        while (!work.empty()) {
+            const SQInteger pc = work.back();
+            work.pop_back();
+            const Instruction& in = p.code[size_t(pc)];
+            flow_state s = states[size_t(pc)];
+            const SQInteger next = pc + 1;
+            switch (in.op) {
+                case OP_LOADNULL:
+                case OP_LOADTRUE:
+                case OP_LOADFALSE:
+                case OP_LOADINT:
+                case OP_LOADK:
+                case OP_GETLOCAL:
+                case OP_GETFREE:
+                case OP_THIS:
+                case OP_ROOT:
+                case OP_GETNAME:
+                case OP_VARGC:
+                case OP_NEWTABLE:
+                    push(s, 1);
+                    break;
+                case OP_GETNAMEMETHOD:
+                    push(s, 2);
+                    break;
+                case OP_POP:
+                case OP_FOREACHPREP:
+                    pop(s, 1);
+                    break;
+                case OP_DUP: {
+                    pop(s, in.a + 1);  // only to prove the copied value exists
+                    const bool klass = is_class(states[size_t(pc)], s.depth);
+                    s = states[size_t(pc)];
+                    push(s, 1, klass);
+                    break;
+                }
+                case OP_DUP2: {
+                    pop(s, 2);
+                    s = states[size_t(pc)];
+                    const bool first = is_class(s, s.depth - 2), second = is_class(s, s.depth - 1);
+                    push(s, 1, first);
+                    push(s, 1, second);
+                    break;
+                }
+                case OP_SETLOCAL:
+                case OP_SETNAME:
+                    pop(s, 1);  // the value stays: this only proves it is there
+                    s = states[size_t(pc)];
+                    break;
+                case OP_NEWSLOTKEEP:
+                    pop(s, 3);  // the table stays where it was
+                    s = states[size_t(pc)];
+                    pop(s, 2);
+                    break;
+                case OP_GETK:
+                case OP_GETPARENT:
+                case OP_NEG:
+                case OP_BNOT:
+                case OP_NOT:
+                case OP_TYPEOF:
+                case OP_CLONE:
+                case OP_RESUME:
+                case OP_VARGV:
+                    pop(s, 1);
+                    push(s, 1);
+                    break;
+                case OP_GET:
+                case OP_DELETE:
+                case OP_ADD:
+                case OP_SUB:
+                case OP_MUL:
+                case OP_DIV:
+                case OP_MOD:
+                case OP_BAND:
+                case OP_BOR:
+                case OP_BXOR:
+                case OP_SHL:
+                case OP_SHR:
+                case OP_USHR:
+                case OP_EQ:
+                case OP_NE:
+                case OP_LT:
+                case OP_LE:
+                case OP_GT:
+                case OP_GE:
+                case OP_IN:
+                case OP_INSTANCEOF:
+                case OP_DELEGATE:
+                case OP_PINC:
+                case OP_INC:
+                    pop(s, 2);
+                    push(s, 1);
+                    break;
+                case OP_GETMETHOD:
+                    pop(s, 2);
+                    push(s, 2);
+                    break;
+                case OP_SET:
+                case OP_NEWSLOT:
+                    pop(s, 3);
+                    push(s, 1);
+                    break;
+                case OP_CALL:
+                case OP_TAILCALL:
+                    pop(s, in.a + 1);
+                    push(s, 1);
+                    break;
+                case OP_NEWARRAY:
+                    pop(s, in.a);
+                    push(s, 1);
+                    break;
+                case OP_CLOSURE: {
+                    const auto& inner = *obj_of<SQFunctionProto>(p.functions[size_t(in.a)]);
+                    pop(s, SQInteger(inner.freevars.size()) + inner.ndefaults);
+                    push(s, 1);
+                    break;
+                }
+                case OP_CLASS:
+                    pop(s, ((in.a & 1) ? 1 : 0) + ((in.a & 2) ? 1 : 0));
+                    push(s, 1, true);
+                    break;
+                case OP_NEWMEMBER:
+                    if (in.a & 2) pop(s, 1);
+                    pop(s, 3);  // class, key, value
+                    check(is_class(states[size_t(pc)], s.depth),
+                          "invalid stream (member added to something that is not a class)");
+                    push(s, 1, true);
+                    break;
+                case OP_YIELD:
+                    pop(s, 1);
+                    break;
+                case OP_RETURN:
+                case OP_THROW:
+                    pop(s, 1);
+                    continue;
+                case OP_RETURNNULL:
+                    continue;
+                case OP_JMP:
+                    reach(pc, in.a, s);
+                    continue;
+                case OP_JZ:
+                    pop(s, 1);
+                    reach(pc, in.a, s);
+                    break;
+                case OP_AND:
+                case OP_OR:
+                    pop(s, 1);
+                    push(s, 1);
+                    reach(pc, in.a, s);  // the tested value stays when the jump is taken
+                    pop(s, 1);
+                    break;
+                case OP_FOREACH: {
+                    check(next < ncode && p.code[size_t(next)].op == OP_FOREACHGEN &&
+                              p.code[size_t(next)].a == in.a,
+                          "invalid stream (foreach without its generator receiver)");
+                    reach(pc, in.b, s);
+                    reach(pc, next + 1, s);  // a container's next item skips the receiver
+                    flow_state yielded = s;
+                    push(yielded, 1);  // a generator's value arrives at the receiver
+                    reach(pc, next, yielded);
+                    continue;
+                }
+                case OP_FOREACHGEN:
+                    pop(s, 1);
+                    reach(pc, in.b, s);
+                    break;
+                case OP_PUSHTRAP: {
+                    flow_state caught = s;
+                    push(caught, 1);  // the error value
+                    reach(pc, in.a, caught);
+                    ++s.traps;
+                    break;
+                }
+                case OP_POPTRAP:
+                    check(in.a >= 0 && in.a <= s.traps, "invalid stream (trap underflow)");
+                    s.traps -= in.a;
+                    break;
+                default:
+                    check(false, "invalid stream (unknown opcode)");
+            }
+            reach(pc, next, s);
         }
     }
 };

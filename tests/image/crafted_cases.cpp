@@ -87,6 +87,21 @@ std::vector<crafted_case> crafted_cases() {
                          png_chunk("IEND", ""),
                      "image too large", ""});
 
+    // Two stores of one file draw on one budget: a 16384² store alone is exactly the budget
+    // and fits, so only the four bytes of the 1×1 store before it push it over.
+    cases.push_back({"psd-layer-then-merged-budget.psd",
+                     psd_file({.width = 16384,
+                               .height = 16384,
+                               .layers = {one_pixel_layer()},
+                               .header_channels = 3}),
+                     "image too large", ""});
+    bytes budget_ihdr;
+    budget_ihdr.be32(16384).be32(16384).u8(8).u8(2).u8(0).u8(0).u8(0);
+    cases.push_back({"mng-two-objects-budget.mng",
+                     mng_signature() + embedded_pixel(1, 2, 3) + png_chunk("IHDR", budget_ihdr) +
+                         png_chunk("IDAT", "x") + png_chunk("IEND", ""),
+                     "image too large", ""});
+
     psd_layer reversed = one_pixel_layer();
     reversed.left = 5;
     reversed.right = 4;

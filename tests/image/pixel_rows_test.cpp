@@ -176,6 +176,36 @@ TEST_P(PixelRows, CompositeEverySourceAndDestinationAlpha) {
     }
 }
 
+// Groups that the vector rows may weigh by rule instead of by table: whole groups over one
+// destination alpha (0 and 255 among them) under every source alpha, and clear and opaque
+// sources mixed within a group over every destination alpha.
+TEST_P(PixelRows, CompositeGroupsOverClearAndOpaqueAlphas) {
+    struct Layout {
+        const char* name;
+        uint32_t (*dest_alpha)(uint32_t k);
+        uint32_t (*source_alpha)(uint32_t k);
+    };
+    const Layout layouts[] = {
+        {"destination alpha in runs", [](uint32_t k) { return k >> 8; },
+         [](uint32_t k) { return k & 255; }},
+        {"clear and opaque sources mixed", [](uint32_t k) { return k & 255; },
+         [](uint32_t k) { return (k * 2654435761u) >> 31 ? 255u : 0u; }},
+    };
+    aligned_pixels got(65536), want(65536), src(65536);
+    for (const Layout& layout : layouts) {
+        for (int op : {255, 254, 128, 1}) {
+            for (uint32_t k = 0; k < 65536; ++k) {
+                got[k] = want[k] = layout.dest_alpha(k) << 24 | 0x00A05010u;
+                src[k] = layout.source_alpha(k) << 24 | 0x0010F0E0u;
+            }
+            rows_->composite_row(got.data(), src.data(), 65535, op);
+            model::composite_row(want.data(), src.data(), 65535, op);
+            expect_rows_equal(got.data(), want.data(), 65536,
+                              std::string(layout.name) + " op " + std::to_string(op));
+        }
+    }
+}
+
 TEST_P(PixelRows, BlendFillEveryDestinationColourAndAlpha) {
     aligned_pixels got(256), want(256);
     for (int alpha = -1; alpha <= 257; ++alpha) {

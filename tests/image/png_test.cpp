@@ -321,8 +321,12 @@ std::string bytes_of(const buffer_io& io) {
     return std::string(reinterpret_cast<const char*>(io.bytes().data()), io.bytes().size());
 }
 
+// pngfix (libpng-tools) is a test dependency: without it the check fails rather than passes.
 bool pngfix_accepts(const std::string& file) {
-    if (std::system("command -v pngfix > /dev/null 2>&1") != 0) return true;
+    if (std::system("command -v pngfix > /dev/null 2>&1") != 0) {
+        ADD_FAILURE() << "pngfix is missing (package libpng-tools)";
+        return false;
+    }
     test::TempDir dir;
     const std::filesystem::path path = dir.write("w.png", file);
     return std::system(("pngfix -q '" + path.string() + "' > /dev/null 2>&1").c_str()) == 0;

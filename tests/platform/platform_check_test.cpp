@@ -163,4 +163,13 @@ TEST(AltEnterTwice, SnapEqualsThePresentedBytes) {
     EXPECT_EQ(present_crc, crc);
 }
 
+// Escape is in the game's accelerator table, so the tool sees it as a command, not as a key.
+TEST(PlatformCheck, EscapeCloses) {
+    test::TempDir dir;
+    Result r = run(dir, "100 key ESCAPE\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(in_order(r.stdout_lines, {"command 0xFF03", "msg WM_CLOSE*"}));
+    EXPECT_TRUE(in_order(r.trace, {"100 window destroy"}));
+}
+
 }  // namespace

@@ -108,6 +108,10 @@ TEST_F(Compiler, ScenariosRun) {
         {"dot alone is text", ".\n\n", {"text()"}, {}},
         {"goto #x", join_lines({".goto #x", ".rec skipped", "#x", ".rec one"}), {"rec(\"one\")"}, {}},
         {"goto x", join_lines({".goto x", ".rec skipped", "#x", ".rec one"}), {"rec(\"one\")"}, {}},
+        {"goto if taken", join_lines({"?a = 1", ".goto x if a == 1", ".rec skipped", "#x", ".rec one"}),
+         {"rec(\"one\")"}, {}},
+        {"goto if not taken", join_lines({"?a = 0", ".goto x if a == 1", ".rec passed", "#x", ".rec one"}),
+         {"rec(\"passed\")", "rec(\"one\")"}, {}},
         {"label and sub share a name",
          join_lines({".gosub x", ".goto x", ".sub x", ".rec insub", ".end", "#x", ".rec atlabel"}),
          {"rec(\"insub\")", "rec(\"atlabel\")"}, {}},
@@ -283,6 +287,12 @@ TEST_F(Compiler, GoldenShapes) {
         {join_lines({".sub s", ".end", ".gosub s"}), {word_imm(JP, 0, 2), word(RET, 0, 0, 0), word_imm(CO, 0, 1)}},
         // a guarded return
         {join_lines({".return if a"}), {word_imm(LOAD, 0, 2000), word_imm(JPZ, 0, 3), word(RET, 0, 0, 0)}},
+        // E, JPZ L, the command's code, L: (no argument bytes make a named-values call)
+        {".rec if a", {word_imm(LOAD, 0, 2000), word_imm(JPZ, 0, 4), word(COM, 0, 0, 0), CommandHash("rec")}},
+        // the stub writes "ab" as the bytes 02 61 62: one data word, its last byte 0
+        {".rec ab", {word_imm(CODE, 0, 3), CommandHash("rec"), 0x00626102}},
+        // a conditional goto jumps when the condition holds
+        {join_lines({".goto x if a", "#x"}), {word_imm(LOAD, 0, 2000), word_imm(JPNZ, 0, 2)}},
     };
     for (const Case& c : cases) {
         test::TestHost host;

@@ -173,6 +173,22 @@ TEST_F(Interpreter, ConditionalJumpsYieldTakenOrNotAndSkipsNever) {
     EXPECT_FALSE(state.Run());
 }
 
+TEST_F(Interpreter, NoOperationsRunOnAndThe31stYields) {
+    // NOP and 21 do nothing and go on; 31 does nothing and yields; MOVE reads a register.
+    code.code = {word(NOP, 0, 0, 0), word(21, 0, 0, 0), word_imm(LOAD, 1, 3), word(31, 0, 0, 0),
+                 word(MOVE, 2, 1, 0)};
+    host.variables[3] = 8;
+    State state(host, code);
+    EXPECT_TRUE(state.Run());
+    EXPECT_EQ(state.pc(), 3u);
+    EXPECT_EQ(state.reg(1), 8);
+    EXPECT_TRUE(state.Run());
+    EXPECT_EQ(state.pc(), 4u);
+    EXPECT_EQ(state.reg(2), 0);
+    EXPECT_FALSE(state.Run());
+    EXPECT_EQ(state.reg(2), 8);
+}
+
 TEST_F(Interpreter, ConditionalGosubs) {
     code.constants = {1};
     // r0 = 0: COZ taken, CONZ not.

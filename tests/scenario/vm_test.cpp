@@ -123,8 +123,26 @@ TEST_F(Vm, ReturnStackIsSavedAndRegistersStartAtZero) {
     EXPECT_EQ(saved.substr(10), from_hex("01000000 01000000"));
     test::transcript().clear();
     restore(host, saved);
+    EXPECT_EQ(host.instances().back()->reg(0), 0);  // it held 5 when the save was made
     host.step_all();
     EXPECT_EQ(records(), (std::vector<std::string>{"save", "rec(\"back\")"}));
+}
+
+TEST_F(Vm, EachRunningFileHasItsOwnRegisters) {
+    host.add_file("f", join_lines({"?a = 5", ".call sub", "?b = 0 - 1", ".rec after"}));
+    host.add_file("sub", join_lines({"?c = 7", ".rec s"}));
+    host.Load("f");
+    EXPECT_TRUE(host.Step());  // ?a = 5 leaves 5 in register 0
+    EXPECT_TRUE(host.Step());  // the call
+    ASSERT_EQ(host.instances().size(), 2u);
+    EXPECT_EQ(host.instances().back()->reg(0), 0);
+    EXPECT_TRUE(host.Step());  // ?c = 7 in the callee
+    EXPECT_EQ(host.instances().back()->reg(0), 7);
+    EXPECT_EQ(host.instances().front()->reg(0), 5);
+    host.step_all();
+    EXPECT_EQ(records(), (std::vector<std::string>{"rec(\"s\")", "rec(\"after\")"}));
+    EXPECT_EQ(host.var("c"), 7);
+    EXPECT_EQ(host.var("b"), -1);
 }
 
 TEST_F(Vm, LongNameIsCutOnSaving) {

@@ -14,14 +14,19 @@
 
 namespace {
 
+constexpr WORD kEscapeCommand = 0xFF03;
+
 // The game window's accelerators: the Alt key itself, then the keys the game reads.
 std::vector<ACCEL> game_accelerators() {
     std::vector<ACCEL> table = {
-        {FVIRTKEY | FALT, VK_MENU, 0}, {FVIRTKEY, VK_LEFT, 0xFF06},  {FVIRTKEY, VK_RIGHT, 0xFF07},
-        {FVIRTKEY, VK_DOWN, 0xFF09},   {FVIRTKEY, VK_UP, 0xFF08},    {FVIRTKEY, VK_PRIOR, 0xFF0B},
-        {FVIRTKEY, VK_NEXT, 0xFF0A},   {FVIRTKEY, VK_SPACE, 0xFF04}, {FVIRTKEY, VK_RETURN, 0xFF01},
-        {FVIRTKEY, VK_ESCAPE, 0xFF03}, {FVIRTKEY, VK_TAB, 0xFF1C},   {FVIRTKEY, VK_INSERT, 0xFF12},
-        {FVIRTKEY, VK_DELETE, 0xFF13}, {FVIRTKEY, VK_HOME, 0xFF10},  {FVIRTKEY, VK_END, 0xFF11},
+        {FVIRTKEY | FALT, VK_MENU, 0}, {FVIRTKEY, VK_LEFT, 0xFF06},
+        {FVIRTKEY, VK_RIGHT, 0xFF07},  {FVIRTKEY, VK_DOWN, 0xFF09},
+        {FVIRTKEY, VK_UP, 0xFF08},     {FVIRTKEY, VK_PRIOR, 0xFF0B},
+        {FVIRTKEY, VK_NEXT, 0xFF0A},   {FVIRTKEY, VK_SPACE, 0xFF04},
+        {FVIRTKEY, VK_RETURN, 0xFF01}, {FVIRTKEY, VK_ESCAPE, kEscapeCommand},
+        {FVIRTKEY, VK_TAB, 0xFF1C},    {FVIRTKEY, VK_INSERT, 0xFF12},
+        {FVIRTKEY, VK_DELETE, 0xFF13}, {FVIRTKEY, VK_HOME, 0xFF10},
+        {FVIRTKEY, VK_END, 0xFF11},
     };
     for (WORD i = 0; i < 12; ++i) table.push_back({FVIRTKEY, WORD(VK_F1 + i), WORD(0xFF20 + i)});
     return table;
@@ -41,6 +46,9 @@ public:
                 if (HIWORD(wParam) == 1) {
                     std::printf("command 0x%04X\n", unsigned(LOWORD(wParam)));
                     std::fflush(stdout);
+                    // Escape is one of the game's accelerators, so it arrives as its command.
+                    if (LOWORD(wParam) == kEscapeCommand)
+                        platform::PostMessage(hwnd, WM_CLOSE, 0, 0);
                 }
                 return 0;
             case WM_KEYDOWN:
@@ -88,9 +96,6 @@ private:
                 }
                 while (IsMoviePlaying()) WaitMovie(1000);
                 std::printf("movie done\n");
-                break;
-            case VK_ESCAPE:
-                platform::PostMessage(hwnd, WM_CLOSE, 0, 0);
                 break;
             default:
                 break;

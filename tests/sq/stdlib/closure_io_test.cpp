@@ -306,14 +306,18 @@ namespace {
 // compiled case prints, error reports (with their lines) included.
 TEST(ClosureIoCases, EveryCaseRunsTheSameAfterARoundTrip) {
     std::vector<std::filesystem::path> scripts;
-    for (const auto& entry : std::filesystem::directory_iterator(RUVIMA_SQ_CASES))
-        if (entry.path().extension() == ".nut") scripts.push_back(entry.path());
+    // the language's own cases and conformance scripts: every construct the compiler emits
+    // must pass the stream verifier
+    const std::filesystem::path cases(RUVIMA_SQ_CASES);
+    for (const auto& folder : {cases, cases.parent_path() / "conformance"})
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == ".nut") scripts.push_back(entry.path());
     // the library scripts that neither sleep nor take long
     for (const char* name : {"08_stringlib", "string_format", "string_split_strip", "math", "blob",
                              "io_files", "closures", "defects"})
         scripts.push_back(std::filesystem::path(RUVIMA_SQSTD_SCRIPTS) /
                           (std::string(name) + ".nut"));
-    ASSERT_GE(scripts.size(), 9u);
+    ASSERT_GE(scripts.size(), 30u);
     for (const auto& path : scripts) {
         std::ifstream in(path, std::ios::binary);
         std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -353,8 +357,219 @@ TEST(ClosureIoCases, EveryCaseRunsTheSameAfterARoundTrip) {
             sq_close(v);
             return outcome + printed;
         };
+        if (name == "names.nut" || name == "constants.nut") {
+            // enums compile to tables among the literals: such a closure cannot be stored
+            EXPECT_EQ(run(true).rfind("<refused>", 0), 0u) << name;
+            continue;
+        }
         std::string direct = run(false);
         EXPECT_EQ(run(true), direct) << name;
+    }
+}
+
+}  // namespace
+
+#include "sq/sqopcodes.h"
+
+namespace {
+
+// Builds closure streams by hand, field by field as the stream layout lays them out, so that
+// the verifier can be shown code no compiler would emit.
+struct hand_proto {
+    int32_t stacksize = 1;
+    int32_t ndefaults = 0;
+    std::vector<std::string> params{"this"};
+    std::vector<std::string> string_literals{"k"};
+    struct op {
+        int code;
+        int32_t a = 0, b = 0;
+    };
+    std::vector<op> code;
+    std::vector<hand_proto> functions;
+};
+
+struct byte_writer {
+    std::string out;
+    void u8(uint8_t x) { out += char(x); }
+    void u32(uint32_t x) {
+        for (int i = 0; i < 4; ++i) out += char((x >> (8 * i)) & 0xFF);
+    }
+    void text(const std::string& s) {
+        u8(5);  // string value
+        u32(uint32_t(s.size()));
+        out += s;
+    }
+    void proto(const hand_proto& p) {
+        text("f");
+        text("hand.nut");
+        u32(uint32_t(p.stacksize));
+        u32(uint32_t(p.ndefaults));
+        u8(0);  // neither varargs nor a generator
+        u32(uint32_t(p.params.size()));
+        for (const auto& n : p.params) text(n);
+        u32(0);  // free variables
+        u32(uint32_t(p.string_literals.size()));
+        for (const auto& l : p.string_literals) text(l);
+        u32(0);  // locals
+        u32(0);  // lines
+        u32(uint32_t(p.code.size()));
+        for (const auto& in : p.code) {
+            u8(uint8_t(in.code));
+            u32(uint32_t(in.a));
+            u32(uint32_t(in.b));
+        }
+        u32(uint32_t(p.functions.size()));
+        for (const auto& f : p.functions) proto(f);
+    }
+};
+
+uint32_t reference_crc(const std::string& s) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (unsigned char b : s) {
+        c ^= b;
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xFFFFFFFFu;
+}
+
+std::string hand_stream(const hand_proto& root) {
+    byte_writer body;
+    body.proto(root);
+    body.u32(0);  // the root's default values
+    byte_writer frame;
+    frame.u8(0xFA);
+    frame.u8(0xFA);
+    frame.u32(0x53514952);
+    frame.u32(1);
+    frame.u32(0x4C435652);
+    frame.u32(1);
+    frame.u8(4);
+    frame.u8(4);
+    frame.u32(uint32_t(body.out.size()));
+    frame.out += body.out;
+    frame.u32(reference_crc(body.out));
+    frame.u32(0x5441494C);
+    return frame.out;
+}
+
+class HandStreams : public sqstd_test::StdlibVm {
+protected:
+    // Reads the stream; on success calls the closure with the root table and gives its
+    // integer result, on failure gives -1 with the error, the stack as it was.
+    SQInteger load_and_call(const hand_proto& p, std::string* error) {
+        std::string bytes = hand_stream(p);
+        memory_stream m{bytes};
+        SQInteger top = sq_gettop(v);
+        if (SQ_FAILED(sqstd::read_closure(v, read_memory, &m))) {
+            EXPECT_EQ(sq_gettop(v), top);
+            *error = last_error();
+            return -1;
+        }
+        sq_pushroottable(v);
+        SQInteger result = -2;
+        if (SQ_SUCCEEDED(sq_call(v, 1, SQTrue, SQFalse))) {
+            sq_getinteger(v, -1, &result);
+            sq_pop(v, 1);
+        }
+        sq_settop(v, top);
+        return result;
+    }
+};
+
+TEST_F(HandStreams, OperandStackMisuseIsRejectedBeforeAnythingRuns) {
+    hand_proto with_default;  // a nested function taking one default value
+    with_default.params = {"this", "a"};
+    with_default.ndefaults = 1;
+    with_default.stacksize = 2;
+    with_default.code = {{OP_RETURNNULL}};
+    struct bad_case {
+        const char* label;
+        std::vector<hand_proto::op> code;
+        int32_t stacksize;
+    };
+    const bad_case cases[] = {
+        {"pop of nothing", {{OP_POP}, {OP_RETURNNULL}}, 1},
+        {"arithmetic on one value", {{OP_LOADNULL}, {OP_ADD}, {OP_RETURN}}, 1},
+        {"return of nothing", {{OP_RETURN}}, 1},
+        {"throw of nothing", {{OP_THROW}}, 1},
+        {"call without its arguments", {{OP_LOADNULL}, {OP_CALL, 1}, {OP_RETURN}}, 1},
+        {"call without this", {{OP_LOADNULL}, {OP_CALL, 0}, {OP_RETURN}}, 1},
+        {"copy below the stack", {{OP_LOADNULL}, {OP_DUP, 1}, {OP_RETURN}}, 1},
+        {"set with two values", {{OP_LOADNULL}, {OP_LOADNULL}, {OP_SET}, {OP_RETURN}}, 1},
+        {"array of more than was pushed", {{OP_LOADNULL}, {OP_NEWARRAY, 2}, {OP_RETURN}}, 1},
+        {"closure without its default", {{OP_CLOSURE, 0}, {OP_RETURN}}, 1},
+        {"member added to an integer",
+         {{OP_LOADINT, 1}, {OP_LOADK, 0}, {OP_LOADINT, 2}, {OP_NEWMEMBER, 0}, {OP_RETURN}},
+         1},
+        {"member added to a table",
+         {{OP_NEWTABLE}, {OP_LOADK, 0}, {OP_LOADINT, 2}, {OP_NEWMEMBER, 0}, {OP_RETURN}},
+         1},
+        {"member added after the class was replaced on one path",
+         {{OP_CLASS, 0}, {OP_LOADTRUE}, {OP_JZ, 5}, {OP_POP}, {OP_NEWTABLE}, {OP_LOADK, 0},
+          {OP_LOADINT, 2}, {OP_NEWMEMBER, 0}, {OP_RETURN}},
+         1},
+        {"generator receiver entered directly",
+         {{OP_LOADNULL}, {OP_FOREACHGEN, 1, 3}, {OP_RETURNNULL}, {OP_RETURNNULL}},
+         5},
+        {"generator receiver reached by a jump",
+         {{OP_JMP, 2}, {OP_RETURNNULL}, {OP_FOREACHGEN, 1, 1}, {OP_RETURNNULL}},
+         5},
+        {"foreach without its receiver",
+         {{OP_LOADNULL}, {OP_FOREACHPREP, 1}, {OP_FOREACH, 1, 4}, {OP_RETURNNULL},
+          {OP_RETURNNULL}},
+         5},
+        {"paths joining at different depths",
+         {{OP_LOADTRUE}, {OP_JZ, 3}, {OP_LOADNULL}, {OP_RETURNNULL}},
+         1},
+        {"a loop that grows the stack", {{OP_LOADNULL}, {OP_JMP, 0}}, 1},
+        {"trap popped that was never pushed", {{OP_POPTRAP, 1}, {OP_RETURNNULL}}, 1},
+        {"paths joining with different traps",
+         {{OP_LOADTRUE}, {OP_JZ, 3}, {OP_PUSHTRAP, 4}, {OP_RETURNNULL}, {OP_RETURNNULL}},
+         1},
+        {"catch that reads below the error",
+         {{OP_PUSHTRAP, 3}, {OP_LOADINT, 1}, {OP_THROW}, {OP_ADD}, {OP_RETURN}},
+         1},
+        {"code running off its end", {{OP_LOADTRUE}, {OP_JZ, 3}, {OP_RETURNNULL}}, 1},
+        {"unknown opcode", {{OP_COUNT}, {OP_RETURNNULL}}, 1},
+    };
+    for (const auto& c : cases) {
+        hand_proto p;
+        p.stacksize = c.stacksize;
+        p.code = c.code;
+        p.functions = {with_default};
+        std::string error;
+        EXPECT_EQ(load_and_call(p, &error), -1) << c.label;
+        EXPECT_EQ(error.rfind("invalid stream", 0), 0u) << c.label << ": " << error;
+    }
+}
+
+TEST_F(HandStreams, WellFormedHandCodeRuns) {
+    struct good_case {
+        const char* label;
+        std::vector<hand_proto::op> code;
+        SQInteger result;
+    };
+    const good_case cases[] = {
+        {"a constant", {{OP_LOADINT, 5}, {OP_RETURN}}, 5},
+        {"both arms of a branch at one depth",
+         {{OP_LOADFALSE}, {OP_JZ, 4}, {OP_LOADINT, 1}, {OP_JMP, 5}, {OP_LOADINT, 2}, {OP_RETURN}},
+         2},
+        {"a caught error arrives on the stack",
+         {{OP_PUSHTRAP, 3}, {OP_LOADINT, 7}, {OP_THROW}, {OP_RETURN}},
+         7},
+        {"a class built here takes members",
+         {{OP_CLASS, 0}, {OP_LOADK, 0}, {OP_LOADINT, 3}, {OP_NEWMEMBER, 0}, {OP_DUP, 0},
+          {OP_LOADK, 0}, {OP_GET}, {OP_RETURN}},
+         3},
+        {"or keeps the tested value when it jumps",
+         {{OP_LOADINT, 4}, {OP_OR, 3}, {OP_LOADINT, 9}, {OP_RETURN}},
+         4},
+    };
+    for (const auto& c : cases) {
+        hand_proto p;
+        p.code = c.code;
+        std::string error;
+        EXPECT_EQ(load_and_call(p, &error), c.result) << c.label << ": " << error;
     }
 }
 

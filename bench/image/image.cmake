@@ -1,6 +1,8 @@
-# Image loading against direct libpng and libjpeg-turbo decodes of the same bytes. The inputs
-# are generated once into the build folder; a test loads each with imgdump, so a broken input
-# fails the tests instead of skewing the figures.
+# The imaging benchmark, one binary: pixel operations against pixman on the same pixels, the
+# reduction, and loading against direct libpng and libjpeg-turbo decodes of the same bytes.
+# The loading inputs are generated once into the build folder; a test loads each with imgdump,
+# so a broken input fails the tests instead of skewing the figures.
+pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
 set(RUVIMA_DECODE_INPUTS ${CMAKE_CURRENT_BINARY_DIR}/decode_inputs)
 set(RUVIMA_DECODE_INPUT_FILES rgba.png rgb.png q90.jpg rgb.bmp layers.psd anim.mng)
 list(TRANSFORM RUVIMA_DECODE_INPUT_FILES PREPEND ${RUVIMA_DECODE_INPUTS}/ OUTPUT_VARIABLE _decode_input_paths)
@@ -21,10 +23,15 @@ add_custom_command(OUTPUT ${_decode_input_paths}
   COMMENT "Writing the decoder benchmark inputs")
 add_custom_target(decode_inputs ALL DEPENDS ${_decode_input_paths})
 
-ruvima_bench(bench_image_decode
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/decode_bench.cpp
-  LIBS ruvima_image ruvima_base ruvima_platform)
-add_dependencies(bench_image_decode decode_inputs)
-target_compile_definitions(bench_image_decode PRIVATE DECODE_INPUTS_DIR="${RUVIMA_DECODE_INPUTS}")
+ruvima_bench(bench_image
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/main.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pixel_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bench_pictures.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/decode_bench.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/goal_summary.cpp
+  LIBS ruvima_image ruvima_base ruvima_platform PkgConfig::PIXMAN)
+add_dependencies(bench_image decode_inputs)
+target_compile_definitions(bench_image PRIVATE DECODE_INPUTS_DIR="${RUVIMA_DECODE_INPUTS}")
 
 add_test(NAME bench_image_decode_inputs_load COMMAND imgdump ${_decode_input_paths})
