@@ -27,7 +27,6 @@ void ScriptCompiler::CompileLines(const std::string& source) {
     page_ = 0;
     try {
         while (size_t(line_number_) < lines_.size()) {
-            line_start_ = size();
             const std::string line = lines_[size_t(line_number_++)];
             const char first = line.empty() ? '\0' : line[0];
             if (first == '\0' || first == ';') {
@@ -39,6 +38,9 @@ void ScriptCompiler::CompileLines(const std::string& source) {
                 DefineLabel(name.c_str());
             } else if (first == '.') {
                 FlushText();
+                // After the flush: text waiting before a loop or switch line is not part of
+                // that block, or every pass of the loop would show it again.
+                line_start_ = size();
                 Statement(line.substr(1));
             } else if (first == '?') {
                 FlushText();

@@ -40,8 +40,20 @@ public:
     }
     void Execute(Instance&, Param&) override {}
 };
+// Opens a plain block the way a command may: no code of its own, closed by ".end".
+class PlainProbe : public ScriptCommand {
+public:
+    PlainProbe() { Register("plain", this); }
+    void Compile(Context& context, Arg&) override {
+        Param param;
+        context.Emit(param);
+        context.BeginBlock();
+    }
+    void Execute(Instance&, Param&) override {}
+};
 BlockProbe block_probe;
 LinesProbe lines_probe;
+PlainProbe plain_probe;
 
 struct RunCase {
     const char* name;
@@ -100,8 +112,16 @@ TEST_F(Compiler, ScenariosRun) {
         {"return if nothing", join_lines({".gosub s", ".rec after", ".goto e", ".sub s", ".return if", ".rec insub", ".end", "#e"}),
          {"rec(\"after\")"}, {}},
         {"S22", "x[y", {"text(\"x[y\")"}, {}},
+        // Text just before a block's line is shown once: the block starts after it.
+        {"text before a loop", join_lines({"?a = 0", "Hello", ".loop", "?a = a + 1", ".break if a == 3", ".end"}),
+         {"text(\"Hello\")"}, {{2000, 3}}},
+        {"text before a retried loop", join_lines({"?a = 0", "Hi", ".loop", "?a = a + 1", ".retry if a < 2", ".break", ".end", ".rec done"}),
+         {"text(\"Hi\")", "rec(\"done\")"}, {{2000, 2}}},
         {"[ without ] after a macro", "[m]a[b", {"mode(\"nobreak\",\"nowait\")", "macro(\"m\")", "mode()", "text(\"a[b\")"}, {}},
         {"macro words and condition", "[m p q if a == 0]", {"mode(\"nobreak\",\"nowait\")", "macro(\"m\",\"p\",\"q\")", "mode()"}, {}},
+        {"text lines keep their blanks", join_lines({"Two words", "  and  more  "}), {"text(\"Two words\",\"and  more\")"}, {}},
+        {"text around a macro is not trimmed", "say [m a] it",
+         {"mode(\"nobreak\",\"nowait\")", "text(\"say \")", "macro(\"m\",\"a\")", "mode()", "text(\" it\")"}, {}},
         {"blank line ends text", join_lines({"A", "   ", "B"}), {"text(\"A\")", "text(\"B\")"}, {}},
         {"comment ends text", join_lines({"A", "; note", "B"}), {"text(\"A\")", "text(\"B\")"}, {}},
         // Files of one or two bytes fail the length test, so the short rows end in a line feed.
@@ -299,6 +319,35 @@ TEST_F(Compiler, GoldenShapes) {
         ScriptCode code;
         ScriptCompiler::Compile(host, code, "f", c.source);
         EXPECT_EQ(code.code, c.words) << c.source;
+    }
+}
+
+TEST_F(Compiler, PlainBlocksOfACommandCloseAtEndAndHideFromSearches) {
+    const uint32_t plain = CommandHash("plain");
+    struct Case {
+        std::string source;
+        std::vector<uint32_t> words;  // empty: the compile fails
+        std::vector<std::string> log;
+    } cases[] = {
+        {join_lines({".plain", ".end"}), {word(COM, 0, 0, 0), plain}, {}},
+        // "break" looks past the plain block for the loop: JP END, then the loop's JP START.
+        {join_lines({".loop", ".plain", ".break", ".end", ".end"}),
+         {word(COM, 0, 0, 0), plain, word_imm(JP, 0, 4), word_imm(JP, 0, 0)}, {}},
+        {join_lines({".plain", ".break"}), {}, {"対応するブロックが無い", "compile error: f[2]"}},
+        {join_lines({".plain", ".else"}), {}, {"対応するブロックが無い", "compile error: f[2]"}},
+        {join_lines({"?a = 1", ".plain"}), {word(MOVE, 0, 128, 0), word_imm(SAVE, 0, 2000), word(COM, 0, 0, 0), plain},
+         {"ブロック終端が無い「f[2]」"}},
+    };
+    for (const Case& c : cases) {
+        test::TestHost host;
+        ScriptCode code;
+        log.clear();
+        std::string error = test::error_of([&] { ScriptCompiler::Compile(host, code, "f", c.source); });
+        EXPECT_EQ(error.empty(), !c.words.empty()) << c.source;
+        if (!c.words.empty()) {
+            EXPECT_EQ(code.code, c.words) << c.source;
+        }
+        EXPECT_EQ(log.lines(), c.log) << c.source;
     }
 }
 
