@@ -77,7 +77,7 @@ bool SQVM::push_closure_frame(SQInteger fi, SQInteger nargs, bool entry, bool ra
   }
   ensure(base + fp->stacksize + 8);
   top = base + fp->stacksize;
-  Frame fr;
+  Frame &fr = frames.emplace_back();
   fr.closure = std::move(fobj);
   fr.base = base;
   fr.nargs = nargs;
@@ -85,7 +85,6 @@ bool SQVM::push_closure_frame(SQInteger fi, SQInteger nargs, bool entry, bool ra
   fr.entry = entry;
   fr.raiseerror = raiseerror;
   fr.ctor = ctor;
-  frames.push_back(std::move(fr));
   return true;
 }
 
@@ -106,12 +105,11 @@ bool SQVM::invoke_native(SQInteger fi, SQInteger nargs) {
     stack[fi + 1] = nc->env._type == OT_WEAKREF ? ObjPtr(obj_of<SQWeakRef>(nc->env)->target) : nc->env;
   for (auto &o : nc->outers) push(o);
   if (static_cast<SQInteger>(frames.size()) >= max_frames) raise_text(TXT_STACK_OVERFLOW);
-  Frame fr;
+  Frame &fr = frames.emplace_back();
   fr.closure = fobj;
   fr.base = fi + 1;
   fr.nargs = nargs;
   fr.native = true;
-  frames.push_back(std::move(fr));
   size_t depth = frames.size();
   bool saved_marker = error_set_in_native;
   error_set_in_native = false;
@@ -162,10 +160,11 @@ bool SQVM::invoke_native(SQInteger fi, SQInteger nargs) {
 
 // 0: finished (result at fi), 1: script frame pushed, 2: suspended.
 int SQVM::start_call(SQInteger fi, SQInteger nargs, bool entry, bool raiseerror) {
+  // both keep their own reference to the callee
+  if (stack[fi]._type == OT_CLOSURE) return push_closure_frame(fi, nargs, entry, raiseerror, false) ? 1 : 0;
+  if (stack[fi]._type == OT_NATIVECLOSURE) return invoke_native(fi, nargs) ? 2 : 0;
   ObjPtr f = stack[fi];
   switch (f._type) {
-    case OT_CLOSURE: return push_closure_frame(fi, nargs, entry, raiseerror, false) ? 1 : 0;
-    case OT_NATIVECLOSURE: return invoke_native(fi, nargs) ? 2 : 0;
     case OT_CLASS: {
       SQClass *c = obj_of<SQClass>(f);
       ObjPtr inst = create_instance(c);

@@ -6,6 +6,8 @@
 #include "sq/sqvm.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace {
 
@@ -66,6 +68,7 @@ class Compiler {
   SQVM *vm_;
   Lexer lex_;
   ObjPtr source_;
+  std::unordered_map<std::string, ObjPtr> strings_;
   FuncState *fs_ = nullptr;
   int depth_ = 0;
   SQInteger last_line_ = -1;
@@ -116,7 +119,13 @@ class Compiler {
     lits.push_back(v);
     return static_cast<SQInteger>(lits.size() - 1);
   }
-  SQInteger string_literal(const std::string &s) { return literal(SQString::make(s)); }
+  // One string object per text for the whole compile: a name used in several
+  // functions (a member, a table key) then matches its key by identity.
+  SQInteger string_literal(const std::string &s) {
+    auto it = strings_.find(s);
+    if (it == strings_.end()) it = strings_.emplace(s, SQString::make(s)).first;
+    return literal(it->second);
+  }
 
   SQInteger add_local(FuncState &fs, ObjPtr name) {
     SQInteger slot = static_cast<SQInteger>(fs.locals.size());

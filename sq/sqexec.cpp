@@ -80,6 +80,14 @@ bool SQVM::has_key(const SQObject &obj, const SQObject &key) {
 
 // ---------------------------------------------------------------- the loop
 
+ObjPtr *SQVM::push_grown(ObjPtr *sp, const SQObject &v) {
+  ObjPtr keep(v);  // v may live in the stack that grows
+  top = static_cast<SQInteger>(sp - stack.data());
+  grow(top + 1);
+  stack[top] = std::move(keep);
+  return stack.data() + top + 1;
+}
+
 void SQVM::binary_arith(int op) {
   ObjPtr a = stack[top - 2], b = stack[top - 1], out;
   arith(op, a, b, out);
@@ -127,12 +135,8 @@ bool SQVM::run(SQInteger entry) {
     // Copies a value (which may live in the stack) into the first free slot.
     auto push_copy = [&](const SQObject &v) {
       if (sp == limit) {
-        ObjPtr keep(v);
-        top = static_cast<SQInteger>(sp - stack.data());
-        grow(top + 1);
-        sp = stack.data() + top;
+        sp = push_grown(sp, v);
         limit = stack.data() + stack.size();
-        *sp++ = std::move(keep);
         return;
       }
       sp->_type = v._type;
@@ -141,10 +145,15 @@ bool SQVM::run(SQInteger entry) {
       ++sp;
     };
     auto push_scalar = [&](SQObjectType t, SQInteger n) {
-      ObjPtr v;
-      v._type = t;
-      v._unVal.nInteger = n;
-      push_copy(v);
+      if (sp == limit) {
+        sp = push_grown(sp, t == OT_NULL ? ObjPtr() : t == OT_BOOL ? ObjPtr::boolean(n != 0) : ObjPtr::integer(n));
+        limit = stack.data() + stack.size();
+        return;
+      }
+      sp->_type = t;
+      sp->_unVal.pRefCounted = nullptr;
+      sp->_unVal.nInteger = n;
+      ++sp;
     };
     auto pop_one = [&] {
       if (sp > stack.data()) (--sp)->reset();
@@ -162,9 +171,8 @@ bool SQVM::run(SQInteger entry) {
       fr->pc = static_cast<SQInteger>(ip - code);
       top = static_cast<SQInteger>(sp - stack.data());
     };
-    Instruction ins;
     for (;;) {
-      ins = *ip++;
+      const Instruction ins = *ip++;
       switch (ins.op) {
         case OP_LOADNULL: push_scalar(OT_NULL, 0); continue;
         case OP_LOADTRUE: push_scalar(OT_BOOL, 1); continue;
@@ -242,6 +250,8 @@ bool SQVM::run(SQInteger entry) {
       }
       break;
     }
+    // the instruction just fetched: no fast case that leaves moves ip
+    const Instruction ins = ip[-1];
     write_back();
     switch (step(ins, entry)) {
       case step_result::next: break;

@@ -105,7 +105,12 @@ ptrdiff_t SQTable::find(const SQObject &key) const {
   for (size_t i = home_of(key);; i = (i + 1) & mask) {
     int32_t n = index[i];
     if (n == no_node) return -1;
-    if (raw_equal(nodes[static_cast<size_t>(n)].key, key)) return static_cast<ptrdiff_t>(i);
+    const SQObject &k = nodes[static_cast<size_t>(n)].key;
+    // the same object is the common hit (the compiler shares its name strings);
+    // anything else, NaN keys included, is left to raw_equal
+    if ((k._type == key._type && ISREFCOUNTED(k._type) && k._unVal.pRefCounted == key._unVal.pRefCounted) ||
+        raw_equal(k, key))
+      return static_cast<ptrdiff_t>(i);
   }
 }
 

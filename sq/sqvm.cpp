@@ -167,12 +167,22 @@ SQInteger stack_line(const Frame &f) {
 // ---------------------------------------------------------------- metamethods
 
 const ObjPtr &SQSharedState::meta_key(const char *name) {
+  // a small cache on the literal's address in front of the list
+  MetaKey *&cached = meta_key_cache[(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(name)) * 0x9E3779B97F4A7C15ull) >> 60];
+  if (cached && cached->name == name) return cached->key;
   for (auto &k : meta_keys)
-    if (k.name == name) return k.key;
+    if (k->name == name) {
+      cached = k.get();
+      return k->key;
+    }
   for (auto &k : meta_keys)
-    if (std::strcmp(k.name, name) == 0) return k.key;
-  meta_keys.push_back({name, SQString::make(name)});
-  return meta_keys.back().key;
+    if (std::strcmp(k->name, name) == 0) {
+      cached = k.get();
+      return k->key;
+    }
+  meta_keys.push_back(std::make_unique<MetaKey>(MetaKey{name, SQString::make(name)}));
+  cached = meta_keys.back().get();
+  return cached->key;
 }
 
 bool SQVM::meta_method(const SQObject &self, const char *name, ObjPtr &fn) {

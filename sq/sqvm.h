@@ -4,6 +4,7 @@
 
 #include "sq/sqobject.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,8 @@ struct SQSharedState {
     const char *name;  // the caller's literal; equal texts may come from different literals
     ObjPtr key;
   };
-  std::vector<MetaKey> meta_keys;
+  std::vector<std::unique_ptr<MetaKey>> meta_keys;  // entries never move: the cache points at them
+  MetaKey *meta_key_cache[16] = {};
 };
 
 struct Frame {
@@ -92,20 +94,9 @@ struct SQVM : SQCollectable {
   void pop(SQInteger n = 1) {
     while (n-- > 0 && top > 0) stack[--top].reset();
   }
-  // Pushes a copy of a value that may itself live in the stack.
-  void push_value(const SQObject &o) {
-    if (top >= static_cast<SQInteger>(stack.size())) {
-      push(ObjPtr(o));
-      return;
-    }
-    stack[top++] = o;
-  }
-  // The interpreter's fast path for binary operators on two integers: the
-  // result replaces the left operand (no references to drop on either).
-  bool integer_operands() const { return stack[top - 2]._type == OT_INTEGER && stack[top - 1]._type == OT_INTEGER; }
-  void binary_integer_result(SQInteger r) { replace_scalar_pair(OT_INTEGER, r); }
-  void binary_bool_result(bool r) { replace_scalar_pair(OT_BOOL, r ? 1 : 0); }
   void binary_arith(int op);  // any operand types: the generic operator, metamethods included
+  // The interpreter's push when the stack is full: grows it and returns the new first free slot.
+  [[gnu::noinline]] ObjPtr *push_grown(ObjPtr *sp, const SQObject &v);
   void truncate(SQInteger new_top) { while (top > new_top) stack[--top].reset(); }
   ObjPtr &at_top(SQInteger k) { return stack[top - k]; }  // at_top(1) is the top
   SQInteger api_base() const;
@@ -165,16 +156,6 @@ struct SQVM : SQCollectable {
 
   SQSharedState *shared() const { return ss; }
 
- private:
-  void replace_scalar_pair(SQObjectType t, SQInteger v) {
-    SQObject &left = stack[top - 2];
-    left._type = t;
-    left._unVal.pRefCounted = nullptr;
-    left._unVal.nInteger = v;
-    SQObject &right = stack[--top];
-    right._type = OT_NULL;
-    right._unVal.pRefCounted = nullptr;
-  }
 };
 
 SQInteger stack_line(const Frame &f);

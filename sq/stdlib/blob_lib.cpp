@@ -1,6 +1,7 @@
 #include <sqstdblob.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,8 +26,16 @@ public:
     }
     size_t write(const void* buffer, size_t n) override {
         if (n == 0) return 0;
+        // The source may be this blob's own bytes (a blob written into itself): growing would
+        // free them before they are copied, so such a source is copied out first.
+        std::vector<unsigned char> own_copy;
+        if (pos_ + n > bytes_.size() && inside_bytes(buffer)) {
+            const auto* from = static_cast<const unsigned char*>(buffer);
+            own_copy.assign(from, from + n);
+            buffer = own_copy.data();
+        }
         if (pos_ + n > bytes_.size()) bytes_.resize(pos_ + n);
-        std::memcpy(bytes_.data() + pos_, buffer, n);
+        std::memmove(bytes_.data() + pos_, buffer, n);  // in place, the ranges may overlap
         pos_ += n;
         return n;
     }
@@ -51,6 +60,12 @@ public:
     }
 
 private:
+    bool inside_bytes(const void* p) const {
+        std::less_equal<const void*> le;
+        std::less<const void*> lt;
+        return !bytes_.empty() && le(bytes_.data(), p) && lt(p, bytes_.data() + bytes_.size());
+    }
+
     std::vector<unsigned char> bytes_;
     size_t pos_ = 0;
 };

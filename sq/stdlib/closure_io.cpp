@@ -286,7 +286,8 @@ struct decoder {
             check(a >= 0 && a < nliterals, "invalid stream (bad literal index)");
         };
         auto slot = [&](SQInteger a, SQInteger width) {
-            check(a >= 0 && a + width <= p.stacksize, "invalid stream (bad local index)");
+            // compared without adding to `a`, which may be as large as the stream likes
+            check(a >= 0 && a <= p.stacksize - width, "invalid stream (bad local index)");
         };
         auto target = [&](SQInteger a) {
             check(a >= 0 && a < ncode, "invalid stream (bad jump target)");

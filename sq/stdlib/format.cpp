@@ -85,7 +85,10 @@ const char* format_values(std::string& out, std::string_view f, std::span<const 
         spec s;
         while (i < f.size() && is_flag(f[i])) {
             if (f[i] == '-') s.left = true;
-            s.flags += f[i++];
+            // A repeated flag means what it means once; keeping each once also bounds the
+            // rebuilt C format, however many flags the script wrote.
+            if (s.flags.find(f[i]) == std::string::npos) s.flags += f[i];
+            ++i;
         }
         if (i < f.size() && f[i] == '*') return "'*' is not supported in a format";
         if (i < f.size() && is_digit(f[i])) {

@@ -71,6 +71,11 @@ SQInteger file_constructor(HSQUIRRELVM v) {
     return 0;
 }
 
+// A path holding a zero byte would name a shorter path once it reaches the C library.
+bool whole_path(HSQUIRRELVM v, SQInteger idx) {
+    return std::strlen(string_at(v, idx)) == size_t(sq_getsize(v, idx));
+}
+
 bool raise_errors_at(HSQUIRRELVM v, SQInteger idx) {
     SQBool raise = SQFalse;
     if (sq_gettop(v) >= idx) sq_getbool(v, idx, &raise);
@@ -78,12 +83,14 @@ bool raise_errors_at(HSQUIRRELVM v, SQInteger idx) {
 }
 
 SQInteger io_loadfile(HSQUIRRELVM v) {
+    if (!whole_path(v, 2)) return sq_throwerror(v, "cannot open the file");
     if (SQ_FAILED(sqstd_loadfile(v, string_at(v, 2), raise_errors_at(v, 3) ? SQTrue : SQFalse)))
         return SQ_ERROR;
     return 1;
 }
 
 SQInteger io_dofile(HSQUIRRELVM v) {
+    if (!whole_path(v, 2)) return sq_throwerror(v, "cannot open the file");
     sq_push(v, 1);
     if (SQ_FAILED(
             sqstd_dofile(v, string_at(v, 2), SQTrue, raise_errors_at(v, 3) ? SQTrue : SQFalse)))
@@ -92,6 +99,7 @@ SQInteger io_dofile(HSQUIRRELVM v) {
 }
 
 SQInteger io_writeclosuretofile(HSQUIRRELVM v) {
+    if (!whole_path(v, 2)) return sq_throwerror(v, "cannot open the file");
     sq_push(v, 3);
     if (SQ_FAILED(sqstd_writeclosuretofile(v, string_at(v, 2)))) return SQ_ERROR;
     return 0;

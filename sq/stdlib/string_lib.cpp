@@ -1,6 +1,7 @@
 // format, strip, lstrip, rstrip, split and the "regexp" class.
 #include <sqstdstring.h>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -198,6 +199,8 @@ SQRESULT sqstd_format(HSQUIRRELVM v, SQInteger nformatstringidx, SQInteger* outl
     }
     std::string text;
     if (const char* error = sqstd::format_values(text, fmt, args)) return sq_throwerror(v, error);
+    // Script strings and the scratchpad are measured in 32 bits.
+    if (text.size() >= size_t(INT32_MAX)) return sq_throwerror(v, "the formatted text is too long");
     SQChar* pad = sq_getscratchpad(v, SQInteger(text.size()) + 1);
     std::memcpy(pad, text.data(), text.size());
     pad[text.size()] = 0;

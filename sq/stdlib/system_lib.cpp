@@ -92,8 +92,14 @@ SQInteger system_date(HSQUIRRELVM v) {
     return 1;
 }
 
+// The whole string, zero bytes included, so that the path mapping refuses such a path rather
+// than the C library seeing a shorter one.
+std::string_view path_at(HSQUIRRELVM v, SQInteger idx) {
+    return std::string_view(string_at(v, idx), size_t(sq_getsize(v, idx)));
+}
+
 SQInteger system_remove(HSQUIRRELVM v) {
-    std::optional<std::string> path = sqstd::map_path(string_at(v, 2), false);
+    std::optional<std::string> path = sqstd::map_path(path_at(v, 2), false);
     if (!path || std::remove(path->c_str()) != 0) return sq_throwerror(v, "remove() failed");
     return 0;
 }
@@ -107,8 +113,8 @@ bool rename_without_replacing(const std::string& from, const std::string& to) {
 }
 
 SQInteger system_rename(HSQUIRRELVM v) {
-    std::optional<std::string> from = sqstd::map_path(string_at(v, 2), false);
-    std::optional<std::string> to = sqstd::map_path(string_at(v, 3), true);
+    std::optional<std::string> from = sqstd::map_path(path_at(v, 2), false);
+    std::optional<std::string> to = sqstd::map_path(path_at(v, 3), true);
     if (!from || !to || !rename_without_replacing(*from, *to))
         return sq_throwerror(v, "rename() failed");
     return 0;

@@ -452,7 +452,7 @@ std::string hand_stream(const hand_proto& root) {
     return frame.out;
 }
 
-class HandStreams : public sqstd_test::StdlibVm {
+class ClosureStreamVerifier : public sqstd_test::StdlibVm {
 protected:
     // Reads the stream; on success calls the closure with the root table and gives its
     // integer result, on failure gives -1 with the error, the stack as it was.
@@ -476,7 +476,7 @@ protected:
     }
 };
 
-TEST_F(HandStreams, OperandStackMisuseIsRejectedBeforeAnythingRuns) {
+TEST_F(ClosureStreamVerifier, OperandStackMisuseIsRejectedBeforeAnythingRuns) {
     hand_proto with_default;  // a nested function taking one default value
     with_default.params = {"this", "a"};
     with_default.ndefaults = 1;
@@ -524,13 +524,23 @@ TEST_F(HandStreams, OperandStackMisuseIsRejectedBeforeAnythingRuns) {
         {"a loop that grows the stack", {{OP_LOADNULL}, {OP_JMP, 0}}, 1},
         {"trap popped that was never pushed", {{OP_POPTRAP, 1}, {OP_RETURNNULL}}, 1},
         {"paths joining with different traps",
-         {{OP_LOADTRUE}, {OP_JZ, 3}, {OP_PUSHTRAP, 4}, {OP_RETURNNULL}, {OP_RETURNNULL}},
+         {{OP_LOADTRUE}, {OP_JZ, 4}, {OP_PUSHTRAP, 5}, {OP_JMP, 4}, {OP_RETURNNULL},
+          {OP_RETURN}},
          1},
         {"catch that reads below the error",
          {{OP_PUSHTRAP, 3}, {OP_LOADINT, 1}, {OP_THROW}, {OP_ADD}, {OP_RETURN}},
          1},
-        {"code running off its end", {{OP_LOADTRUE}, {OP_JZ, 3}, {OP_RETURNNULL}}, 1},
+        {"jump past the end of the code", {{OP_LOADTRUE}, {OP_JZ, 3}, {OP_RETURNNULL}}, 1},
         {"unknown opcode", {{OP_COUNT}, {OP_RETURNNULL}}, 1},
+        {"local beyond the frame", {{OP_GETLOCAL, 1}, {OP_RETURN}}, 1},
+        {"local far beyond the frame", {{OP_GETLOCAL, 0x7FFFFFFF}, {OP_RETURN}}, 1},
+        {"negative local", {{OP_LOADNULL}, {OP_SETLOCAL, -1}, {OP_RETURN}}, 1},
+        {"foreach slots past the frame",
+         {{OP_LOADNULL}, {OP_FOREACHPREP, 0x7FFFFFFE}, {OP_RETURNNULL}},
+         5},
+        {"foreach slots one past the frame",
+         {{OP_LOADNULL}, {OP_FOREACHPREP, 2}, {OP_RETURNNULL}},
+         5},
     };
     for (const auto& c : cases) {
         hand_proto p;
@@ -543,7 +553,7 @@ TEST_F(HandStreams, OperandStackMisuseIsRejectedBeforeAnythingRuns) {
     }
 }
 
-TEST_F(HandStreams, WellFormedHandCodeRuns) {
+TEST_F(ClosureStreamVerifier, WellFormedHandCodeRuns) {
     struct good_case {
         const char* label;
         std::vector<hand_proto::op> code;

@@ -99,6 +99,15 @@ TEST(Format, WidestSpecStaysBounded) {
     EXPECT_EQ(r.text.size(), 39u + 1 + 999);  // 39 integer digits, the point, the decimals
 }
 
+TEST(Format, RepeatedFlagsActOnce) {
+    std::string many_flags = "%" + std::string(200, '-') + "+ #0-+5d|";
+    result r = run(many_flags, {i(7)});
+    EXPECT_EQ(r.error, "");
+    EXPECT_EQ(r.text, "+7   |");
+    r = run("%--00++  ##8.3f|%0000004d", {f(2.5f), i(3)});
+    EXPECT_EQ(r.text, "+2.500  |0003");
+}
+
 TEST(Format, TruncationToInt32) {
     EXPECT_EQ(sqstd::truncate_to_int32(2147483647.0), 2147483647);
     EXPECT_EQ(sqstd::truncate_to_int32(-2147483648.0), INT32_MIN);

@@ -46,3 +46,16 @@ f.writeblob(w);
 f.seek(0);
 local back = f.readblob(100);
 print(back.len() + " " + back[0] + " " + (f.eos() != null) + "\n");
+// a blob written into itself, at its end (it grows under its own bytes) and over itself
+local self = blob(0);
+for (local i = 1; i <= 5; i++) self.writen(i * 16 + i, 'b');
+self.writeblob(self);
+self.writeblob(self);
+local bytes = "";
+foreach (v in self) bytes += v + " ";
+print(self.len() + ": " + bytes + "\n");
+self.seek(1);
+self.writeblob(self);
+bytes = "";
+for (local i = 0; i < 6; i++) bytes += self[i] + " ";
+print(self.len() + " " + self.tell() + ": " + bytes + "\n");

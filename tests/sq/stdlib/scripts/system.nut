@@ -25,3 +25,18 @@ remove("two");
 try { file("one", "rb"); } catch (e) print(e + "\n");
 try { file("two", "rb"); } catch (e) print(e + "\n");
 print(file("three", "rb").readn('b') + "\n");
+// a zero byte inside a path never lets a shorter name through
+local fn = function() { return 1; };
+local calls = [
+  ["remove", function() { remove("three\0.bak"); }],
+  ["rename from", function() { rename("three\0x", "four"); }],
+  ["rename to", function() { rename("three", "four\0x"); }],
+  ["file", function() { file("three\0x", "rb"); }],
+  ["dofile", function() { dofile("three\0x"); }],
+  ["loadfile", function() { loadfile("three\0x"); }],
+  ["writeclosuretofile", function() : (fn) { writeclosuretofile("three\0x", fn); }],
+];
+foreach (c in calls) {
+  try { c[1](); print(c[0] + ": no error\n"); } catch (e) print(c[0] + " refused\n");
+}
+print(file("three", "rb").readn('b') + " " + file("three", "rb").len() + "\n");
