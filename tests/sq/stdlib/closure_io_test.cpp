@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -581,6 +582,97 @@ TEST_F(ClosureStreamVerifier, WellFormedHandCodeRuns) {
         std::string error;
         EXPECT_EQ(load_and_call(p, &error), c.result) << c.label << ": " << error;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Straight-line code (no loops, no recursion) whose instructions are swapped for others that
+// do not branch: every stream the verifier lets through is then run, and must fail, if at all,
+// as a script error. Under the sanitizers this shows that what passes verification is safe to
+// run, not only that damaged streams are caught.
+TEST_F(ClosureIo, VerifiedStreamsRunSafelyWhateverTheirInstructions) {
+    compile(R"(local t = { a = 1, b = "two" };
+class K { x = 3; function get(d = 4) { return x + d; } }
+local k = K();
+local r = [k.get(), t.a, t.b, typeof k];
+try { r.append(t.missing); } catch (e) { r.append("caught"); }
+local f = function(p, q = 2) { return p * q - (p | q); };
+print(r.len() + " " + f(5) + " " + (k instanceof K) + " " + (t.a ? "y" : "n") + "\n");
+return r;
+)");
+    std::string good = written_top();
+    sq_settop(v, 0);
+    const size_t payload_at = 24;
+    const std::string payload = good.substr(payload_at, good.size() - payload_at - 8);
+    // where each instruction's opcode byte sits in the payload
+    std::vector<size_t> opcode_at;
+    {
+        // Walk the layout the stream follows (the same fields hand_stream writes).
+        size_t at = 0;
+        auto u32 = [&] {
+            uint32_t x = 0;
+            for (int i = 0; i < 4; ++i) x |= uint32_t(uint8_t(payload[at + size_t(i)])) << (8 * i);
+            at += 4;
+            return x;
+        };
+        auto value = [&] {
+            uint8_t tag = uint8_t(payload[at++]);
+            if (tag == 3 || tag == 4) at += 4;
+            if (tag == 5) at += u32();
+        };
+        std::function<void()> proto = [&] {
+            value();
+            value();
+            at += 4 + 4 + 1;
+            for (uint32_t n = u32(); n > 0; --n) value();  // parameters
+            for (uint32_t n = u32(); n > 0; --n) value();  // free variables
+            for (uint32_t n = u32(); n > 0; --n) value();  // literals
+            for (uint32_t n = u32(); n > 0; --n) {
+                value();
+                at += 12;
+            }
+            at += 8 * size_t(u32());  // lines
+            for (uint32_t n = u32(); n > 0; --n) {
+                opcode_at.push_back(at);
+                at += 9;
+            }
+            for (uint32_t n = u32(); n > 0; --n) proto();
+        };
+        proto();
+    }
+    ASSERT_GT(opcode_at.size(), 40u);
+    const std::vector<int> straight = {
+        OP_LOADNULL, OP_LOADTRUE, OP_LOADFALSE, OP_LOADINT, OP_LOADK, OP_POP, OP_DUP, OP_DUP2,
+        OP_GETLOCAL, OP_SETLOCAL, OP_THIS, OP_ROOT, OP_GETNAME, OP_SETNAME, OP_GETNAMEMETHOD,
+        OP_GET, OP_GETK, OP_SET, OP_NEWSLOT, OP_NEWSLOTKEEP, OP_DELETE, OP_GETMETHOD,
+        OP_GETPARENT, OP_CALL, OP_RETURN, OP_RETURNNULL, OP_ADD, OP_SUB, OP_BOR, OP_SHL,
+        OP_EQ, OP_LT, OP_IN, OP_INSTANCEOF, OP_NEG, OP_BNOT, OP_NOT, OP_TYPEOF, OP_NEWTABLE,
+        OP_NEWARRAY, OP_CLOSURE, OP_CLASS, OP_NEWMEMBER, OP_CLONE, OP_DELEGATE, OP_VARGC,
+        OP_VARGV, OP_YIELD, OP_RESUME, OP_FOREACHPREP, OP_POPTRAP, OP_THROW, OP_PINC, OP_INC};
+    std::mt19937 random(4242);
+    int accepted = 0;
+    for (int round = 0; round < 4000; ++round) {
+        std::string mutated = payload;
+        for (int e = 1 + int(random() % 3); e > 0; --e) {
+            size_t at = opcode_at[random() % opcode_at.size()];
+            mutated[at] = char(straight[random() % straight.size()]);
+        }
+        std::string stream = good.substr(0, payload_at) + mutated;
+        uint32_t c = reference_crc(mutated);
+        for (int i = 0; i < 4; ++i) stream += char((c >> (8 * i)) & 0xFF);
+        stream += good.substr(good.size() - 4);
+        memory_stream m{stream};
+        if (SQ_FAILED(sqstd::read_closure(v, read_memory, &m))) {
+            ASSERT_EQ(last_error().rfind("invalid stream", 0), 0u);
+            continue;
+        }
+        ++accepted;
+        call_top();
+        sq_settop(v, 0);
+    }
+    EXPECT_GT(accepted, 0);
 }
 
 }  // namespace
