@@ -25,6 +25,42 @@ bool values_equal(const SQObject &a, const SQObject &b) {
   return raw_equal(a, b);
 }
 
+// Reads and writes of a key the object itself holds: an existing slot of a
+// table or a member of an instance. They run no metamethod and cannot fail;
+// anything else takes the general path. Out of line, to keep the
+// interpreter's fast loop small.
+const ObjPtr *own_slot(const SQObject &obj, const SQObject &key) {
+  if (obj._type == OT_TABLE) return obj_of<SQTable>(obj)->get(key);
+  if (obj._type != OT_INSTANCE) return nullptr;
+  SQInstance *inst = obj_of<SQInstance>(obj);
+  const ObjPtr *m = inst->klass()->members->get(key);
+  if (!m) return nullptr;
+  size_t i = static_cast<size_t>(m->_unVal.nInteger >> 1);
+  return (m->_unVal.nInteger & 1) ? &inst->values[i] : &inst->klass()->methods[i].val;
+}
+
+// A stored weak reference reads as its target.
+ObjPtr read_slot(const ObjPtr &v) { return v._type == OT_WEAKREF ? ObjPtr(obj_of<SQWeakRef>(v)->target) : v; }
+
+[[gnu::noinline]] bool replace_with_own_slot(ObjPtr &obj, const SQObject &key) {
+  const ObjPtr *v = own_slot(obj, key);
+  if (!v) return false;
+  ObjPtr out = read_slot(*v);
+  obj = std::move(out);
+  return true;
+}
+
+// Only fields of an instance take values; its methods are for the general path to refuse.
+[[gnu::noinline]] bool store_in_own_slot(const SQObject &obj, const SQObject &key, const SQObject &val) {
+  if (obj._type == OT_TABLE) return obj_of<SQTable>(obj)->set(key, val);
+  if (obj._type != OT_INSTANCE) return false;
+  SQInstance *inst = obj_of<SQInstance>(obj);
+  const ObjPtr *m = inst->klass()->members->get(key);
+  if (!m || !(m->_unVal.nInteger & 1)) return false;
+  inst->values[static_cast<size_t>(m->_unVal.nInteger >> 1)] = val;
+  return true;
+}
+
 }  // namespace
 
 bool SQVM::return_from_frame(ObjPtr v) {
@@ -45,7 +81,13 @@ bool SQVM::return_from_frame(ObjPtr v) {
 }
 
 void SQVM::lookup_name(const SQObject &key, ObjPtr &out) {
-  ObjPtr self = stack[frames.back().base];
+  const ObjPtr &this_obj = stack[frames.back().base];
+  // the common cases first: a slot of this table or a member of this instance
+  if (const ObjPtr *v = own_slot(this_obj, key)) {
+    out = read_slot(*v);
+    return;
+  }
+  ObjPtr self = this_obj;
   if (get(self, key, out, false, false)) return;
   if (roottable._type == OT_TABLE && get(roottable, key, out, false, false)) return;
   raise_index(key);
@@ -79,6 +121,13 @@ bool SQVM::has_key(const SQObject &obj, const SQObject &key) {
 }
 
 // ---------------------------------------------------------------- the loop
+
+void SQVM::push_name(const SQObject &key, bool with_this) {
+  ObjPtr out;
+  lookup_name(key, out);
+  push(std::move(out));
+  if (with_this) push(stack[frames.back().base]);
+}
 
 ObjPtr *SQVM::push_grown(ObjPtr *sp, const SQObject &v) {
   ObjPtr keep(v);  // v may live in the stack that grows
@@ -192,6 +241,15 @@ bool SQVM::run(SQInteger entry) {
         case OP_GETFREE: push_copy(cl->outers[static_cast<size_t>(ins.a)]); continue;
         case OP_THIS: push_copy(stack[base]); continue;
         case OP_ROOT: push_copy(roottable); continue;
+        case OP_GETNAME: case OP_GETNAMEMETHOD: {
+          // a name lookup reads tables and members only, never runs a script;
+          // a missing name raises, which needs the true pc and top
+          write_back();
+          push_name(fp->literals[static_cast<size_t>(ins.a)], ins.op == OP_GETNAMEMETHOD);
+          sp = stack.data() + top;
+          limit = stack.data() + stack.size();
+          continue;
+        }
         case OP_JMP: ip = code + ins.a; continue;
         case OP_JZ: {
           bool f = is_false(sp[-1]);
@@ -253,12 +311,33 @@ bool SQVM::run(SQInteger entry) {
     // the instruction just fetched: no fast case that leaves moves ip
     const Instruction ins = ip[-1];
     write_back();
-    switch (step(ins, entry)) {
+    // calls and returns, the most common, skip the big switch
+    step_result r = ins.op == OP_CALL        ? call_step(ins.a, entry)
+                    : ins.op == OP_RETURN     ? return_step(true)
+                    : ins.op == OP_RETURNNULL ? return_step(false)
+                                              : step(ins, entry);
+    switch (r) {
       case step_result::next: break;
       case step_result::left_loop: return true;
       case step_result::suspended: return false;
     }
   }
+}
+
+SQVM::step_result SQVM::call_step(SQInteger nargs, SQInteger entry) {
+  SQInteger fi = top - nargs - 1;
+  if (start_call(fi, nargs, false, true) == 2) {
+    suspended_entry = entry;
+    suspended_fi = frames[static_cast<size_t>(entry)].base - 1;
+    return step_result::suspended;
+  }
+  return step_result::next;
+}
+
+SQVM::step_result SQVM::return_step(bool with_value) {
+  ObjPtr v;
+  if (with_value) v = stack[top - 1];
+  return return_from_frame(std::move(v)) ? step_result::left_loop : step_result::next;
 }
 
 SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
@@ -279,19 +358,6 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
       push(ObjPtr::boolean(r));
       break;
     }
-    case OP_GETNAME: {
-      ObjPtr out;
-      lookup_name(fp->literals[static_cast<size_t>(ins.a)], out);
-      push(std::move(out));
-      break;
-    }
-    case OP_GETNAMEMETHOD: {
-      ObjPtr out;
-      lookup_name(fp->literals[static_cast<size_t>(ins.a)], out);
-      push(std::move(out));
-      push(stack[base]);
-      break;
-    }
     case OP_SETNAME: {
       const ObjPtr &key = fp->literals[static_cast<size_t>(ins.a)];
       ObjPtr val = stack[top - 1];
@@ -301,6 +367,10 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
       raise_index(key);
     }
     case OP_GET: {
+      if (replace_with_own_slot(stack[top - 2], stack[top - 1])) {
+        pop();
+        break;
+      }
       ObjPtr out;
       ObjPtr obj = stack[top - 2], key = stack[top - 1];
       get_or_raise(obj, key, out);
@@ -309,6 +379,7 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
       break;
     }
     case OP_GETK: {
+      if (replace_with_own_slot(stack[top - 1], fp->literals[static_cast<size_t>(ins.a)])) break;
       ObjPtr out;
       ObjPtr obj = stack[top - 1];
       get_or_raise(obj, fp->literals[static_cast<size_t>(ins.a)], out);
@@ -317,6 +388,12 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
       break;
     }
     case OP_SET: {
+      if (store_in_own_slot(stack[top - 3], stack[top - 2], stack[top - 1])) {
+        ObjPtr val = std::move(stack[top - 1]);
+        pop(2);
+        stack[top - 1] = std::move(val);
+        break;
+      }
       ObjPtr obj = stack[top - 3], key = stack[top - 2], val = stack[top - 1];
       if (obj._type == OT_NULL || !set(obj, key, val, true)) raise_index(key);
       pop(3);
@@ -385,24 +462,9 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
       }
       [[fallthrough]];
     }
-    case OP_CALL: {
-      SQInteger fi = top - ins.a - 1;
-      int r = start_call(fi, ins.a, false, true);
-      if (r == 2) {
-        suspended_entry = entry;
-        suspended_fi = frames[static_cast<size_t>(entry)].base - 1;
-        return step_result::suspended;
-      }
-      break;
-    }
-    case OP_RETURN: {
-      ObjPtr v = stack[top - 1];
-      if (return_from_frame(std::move(v))) return step_result::left_loop;
-      break;
-    }
-    case OP_RETURNNULL:
-      if (return_from_frame(ObjPtr())) return step_result::left_loop;
-      break;
+    case OP_CALL: return call_step(ins.a, entry);
+    case OP_RETURN: return return_step(true);
+    case OP_RETURNNULL: return return_step(false);
     case OP_IN: {
       ObjPtr key = stack[top - 2], obj = stack[top - 1];
       bool r = has_key(obj, key);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct SQSharedState;
@@ -98,7 +99,8 @@ inline SQString *str_of(const SQObject &o) { return static_cast<SQString *>(o._u
 template <class T>
 T *obj_of(const SQObject &o) { return static_cast<T *>(o._unVal.pRefCounted); }
 
-// Transparent, so that a lookup with a plain SQObject key takes no reference.
+// Transparent, so that hashed containers can look a plain SQObject key up
+// without taking a reference.
 struct ObjHash {
   using is_transparent = void;
   size_t operator()(const SQObject &o) const;
@@ -122,6 +124,7 @@ struct SQTable : SQCollectable {
   explicit SQTable(SQSharedState *s) : SQCollectable(s) {}
   static ObjPtr make(SQSharedState *s);
   const ObjPtr *get(const SQObject &key) const;
+  ObjPtr *get(const SQObject &key) { return const_cast<ObjPtr *>(std::as_const(*this).get(key)); }
   bool set(const SQObject &key, const SQObject &val);  // existing slots only
   void newslot(const SQObject &key, const SQObject &val);
   bool remove(const SQObject &key, ObjPtr *old);

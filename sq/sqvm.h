@@ -97,6 +97,8 @@ struct SQVM : SQCollectable {
   void binary_arith(int op);  // any operand types: the generic operator, metamethods included
   // The interpreter's push when the stack is full: grows it and returns the new first free slot.
   [[gnu::noinline]] ObjPtr *push_grown(ObjPtr *sp, const SQObject &v);
+  // GETNAME and GETNAMEMETHOD: the value of a name, then this when it is to be called
+  [[gnu::noinline]] void push_name(const SQObject &key, bool with_this);
   void truncate(SQInteger new_top) { while (top > new_top) stack[--top].reset(); }
   ObjPtr &at_top(SQInteger k) { return stack[top - k]; }  // at_top(1) is the top
   SQInteger api_base() const;
@@ -121,6 +123,8 @@ struct SQVM : SQCollectable {
   bool run(SQInteger entry);
   enum class step_result { next, left_loop, suspended };
   step_result step(Instruction ins, SQInteger entry);  // one instruction off the fast path
+  step_result call_step(SQInteger nargs, SQInteger entry);
+  step_result return_step(bool with_value);
   bool handle_error(SQInteger entry);
   bool return_from_frame(ObjPtr v);
   int wakeup(ObjPtr value, bool raiseerror, ObjPtr *result, bool throw_error);
@@ -155,7 +159,6 @@ struct SQVM : SQCollectable {
   void report_error(const SQObject &err);
 
   SQSharedState *shared() const { return ss; }
-
 };
 
 SQInteger stack_line(const Frame &f);
