@@ -67,11 +67,11 @@ struct avx2_traits {
     }
     // Plain loads: on the processors measured they beat a gather of bytes.
     template <class Entry>
-    static reg lookup_unless_known(const Entry* table, reg index, reg known, reg by_rule) {
-        if (_mm256_movemask_epi8(known) == -1) return by_rule;
-        __m128i low = sse2_traits::lookup(table, _mm256_castsi256_si128(index));
-        __m128i high = sse2_traits::lookup(table, _mm256_extracti128_si256(index, 1));
-        return _mm256_inserti128_si256(_mm256_castsi128_si256(low), high, 1);
+    static reg lookup(const Entry* table, reg index) {
+        alignas(32) uint32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(at), index);
+        return _mm256_setr_epi32(table[at[0]], table[at[1]], table[at[2]], table[at[3]],
+                                 table[at[4]], table[at[5]], table[at[6]], table[at[7]]);
     }
 };
 

@@ -77,11 +77,6 @@ struct sse2_traits {
         _mm_store_si128(reinterpret_cast<__m128i*>(at), index);
         return _mm_setr_epi32(table[at[0]], table[at[1]], table[at[2]], table[at[3]]);
     }
-    // Table entries, except where every lane is known by rule already.
-    template <class Entry>
-    static reg lookup_unless_known(const Entry* table, reg index, reg known, reg by_rule) {
-        return all(known) ? by_rule : lookup(table, index);
-    }
 };
 
 template <class V>
@@ -165,16 +160,6 @@ struct simd_groups {
         V::store(d, mix(dv, sv, V::widen_low(weights), V::widen_high(weights)));
     }
 
-    // Where either alpha is 0 or 255 the weight table follows a rule, and a group made only
-    // of such pixels needs no lookup: a source at 255 or a destination at 0 weighs 255, a
-    // destination at 255 weighs the source's alpha, and a clear source over any other
-    // destination weighs 0. Lanes outside the rule are left to the table.
-    static reg weights_by_rule(reg sa, reg source_full, reg dest_clear, reg dest_full) {
-        const reg full_weight = V::or_(source_full, dest_clear);
-        return V::or_(V::and_(full_weight, V::set32(255)),
-                      V::and_not(full_weight, V::and_(dest_full, sa)));
-    }
-
     // Composite pairs: weights from the table per pixel, alpha by the pair formula.
     static void composite_pairs(uint32_t* d, const uint32_t* s) {
         const reg sv = V::load(s);
@@ -183,12 +168,8 @@ struct simd_groups {
         if (V::all(clear)) return;
         if (V::all(opaque)) return V::store(d, sv);
         const reg dv = V::load(d);
-        const reg da = alphas(dv);
-        const reg dest_clear = V::eq32(da, V::zero()), dest_full = V::eq32(da, V::set32(255));
-        const reg known = V::or_(V::or_(clear, opaque), V::or_(dest_clear, dest_full));
         const reg weights = spread_colour(
-            V::lookup_unless_known(BlendWeightTable, V::or_(V::template shl32<8>(sa), da), known,
-                                   weights_by_rule(sa, opaque, dest_clear, dest_full)));
+            V::lookup(BlendWeightTable, V::or_(V::template shl32<8>(sa), alphas(dv))));
         // (65535 − (255 − dA)·(255 − sA)) >> 8: the product fits the low half of each lane.
         const reg full = V::set32(255);
         const reg product = V::mullo16(V::sub32(full, alphas(dv)), V::sub32(full, sa));
@@ -208,15 +189,8 @@ struct simd_groups {
         if (V::all(V::eq32(scaled, V::zero())) &&
             V::all(V::and_not(V::eq32(da, V::zero()), V::set32(~0u))))
             return;
-        // The scaled alpha stays below 255, and where it is 0 or the destination's alpha is 0
-        // or 255 the alpha table gives the larger of the two alphas, which a bitwise or
-        // also gives there; the weights follow the rule above.
-        const reg dest_clear = V::eq32(da, V::zero()), dest_full = V::eq32(da, V::set32(255));
-        const reg known = V::or_(V::eq32(scaled, V::zero()), V::or_(dest_clear, dest_full));
-        const reg by_rule = V::or_(weights_by_rule(scaled, V::zero(), dest_clear, dest_full),
-                                   V::template shl32<8>(V::or_(scaled, da)));
         const reg index = V::or_(V::template shl32<8>(scaled), da);
-        const reg both = V::lookup_unless_known(blend_weight_and_alpha, index, known, by_rule);
+        const reg both = V::lookup(blend_weight_and_alpha, index);
         const reg weights = spread_colour(V::and_(both, V::set32(0xFF)));
         const reg alpha = V::and_(V::template shl32<16>(both), V::set32(0xFF000000u));
         V::store(d, mix_colour(dv, sv, weights, alpha));

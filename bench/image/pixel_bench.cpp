@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -120,6 +121,15 @@ private:
     const pixel_row_set& saved_;
 };
 
+// Every iteration starts from the same screen, untimed: drawing over and over in one place
+// would otherwise drive a screen with alpha towards opaque and change the work measured.
+template <class Pixel>
+void restore_screen(benchmark::State& state, Pixel* screen, const std::vector<Pixel>& fresh) {
+    state.PauseTiming();
+    std::memcpy(screen, fresh.data(), fresh.size() * sizeof(Pixel));
+    state.ResumeTiming();
+}
+
 void register_ours(const std::string& name, const operation& op, source_kind kind,
                    const pixel_row_set* rows) {
     benchmark::RegisterBenchmark(
@@ -130,7 +140,10 @@ void register_ours(const std::string& name, const operation& op, source_kind kin
                 make_source(kind, op.uses_source_alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8);
             const auto at = positions_for(kind);
             forced_rows forced(rows);
+            const std::vector<uint8_t> fresh(screen.ours.Data(),
+                                             screen.ours.Data() + screen.ours.Size());
             for (auto _ : state) {
+                restore_screen(state, screen.ours.Data(), fresh);
                 for (const auto& [x, y] : at) op.ours(screen.ours, source.ours, x, y);
                 benchmark::ClobberMemory();
             }
@@ -148,7 +161,9 @@ void register_peer(const std::string& name, const operation& op, source_kind kin
             picture source =
                 make_source(kind, op.uses_source_alpha ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8);
             const auto at = positions_for(kind);
+            const std::vector<uint32_t> fresh = screen.premultiplied;
             for (auto _ : state) {
+                restore_screen(state, screen.premultiplied.data(), fresh);
                 for (const auto& [x, y] : at) op.peer(screen.peer.get(), source.peer.get(), x, y);
                 benchmark::ClobberMemory();
             }

@@ -176,9 +176,9 @@ TEST_P(PixelRows, CompositeEverySourceAndDestinationAlpha) {
     }
 }
 
-// Groups that the vector rows may weigh by rule instead of by table: whole groups over one
-// destination alpha (0 and 255 among them) under every source alpha, and clear and opaque
-// sources mixed within a group over every destination alpha.
+// Layouts that shortcuts could get wrong: whole groups over one destination alpha (0 and 255
+// among them) under every source alpha, and clear and opaque sources mixed within a group
+// over every destination alpha.
 TEST_P(PixelRows, CompositeGroupsOverClearAndOpaqueAlphas) {
     struct Layout {
         const char* name;
