@@ -472,14 +472,7 @@ SQRESULT sq_newclass(HSQUIRRELVM v, SQBool hasbase) {
   auto *c = new SQClass(v->shared());
   ObjPtr co(OT_CLASS, c);
   if (hasbase) {
-    SQClass *b = obj_of<SQClass>(base);
-    c->fields = b->fields;
-    c->methods = b->methods;
-    c->method_static = b->method_static;
-    for (auto &n : b->members->nodes)
-      if (n.used) c->members->newslot(n.key, n.val);
-    c->constructor = b->constructor;
-    c->base = base;
+    c->inherit(base);
     v->pop();
   }
   v->push(std::move(co));

@@ -605,17 +605,26 @@ class Compiler {
       lex_.lex();
       mflags |= 1;
     }
+    if (lex_.token == TK_CONSTRUCTOR) {
+      lex_.lex();
+      emit(OP_LOADK, string_literal("constructor"));
+      expect('(');
+      function_body(SQString::make("constructor"), false);
+    } else {
+      slot_key_and_value();
+    }
+    if (attr_slot >= 0) emit(OP_GETLOCAL, attr_slot);
+    emit(OP_NEWMEMBER, mflags);
+  }
+  // One `function name(...) {...}`, `[key] = value` or `name = value` slot of a table or
+  // class body: pushes the key, then the value.
+  void slot_key_and_value() {
     if (lex_.token == TK_FUNCTION) {
       lex_.lex();
       std::string name = expect_id();
       emit(OP_LOADK, string_literal(name));
       expect('(');
       function_body(SQString::make(name), false);
-    } else if (lex_.token == TK_CONSTRUCTOR) {
-      lex_.lex();
-      emit(OP_LOADK, string_literal("constructor"));
-      expect('(');
-      function_body(SQString::make("constructor"), false);
     } else if (lex_.token == '[') {
       lex_.lex();
       comma_expression_value(false);
@@ -628,32 +637,13 @@ class Compiler {
       expect('=');
       expression_value();
     }
-    if (attr_slot >= 0) emit(OP_GETLOCAL, attr_slot);
-    emit(OP_NEWMEMBER, mflags);
   }
   // Table constructor slots; the table is already on the stack.
   void table_body(int terminator, bool push_table = true) {
     if (!push_table) emit(OP_NEWTABLE);
     while (lex_.token != terminator) {
       if (lex_.token == TK_EOF) error(TXT_EXPECTED_CLOSE_BRACE);
-      if (lex_.token == TK_FUNCTION) {
-        lex_.lex();
-        std::string name = expect_id();
-        emit(OP_LOADK, string_literal(name));
-        expect('(');
-        function_body(SQString::make(name), false);
-      } else if (lex_.token == '[') {
-        lex_.lex();
-        comma_expression_value(false);
-        expect(']');
-        expect('=');
-        expression_value();
-      } else {
-        std::string name = expect_id();
-        emit(OP_LOADK, string_literal(name));
-        expect('=');
-        expression_value();
-      }
+      slot_key_and_value();
       emit(OP_NEWSLOTKEEP);
       if (lex_.token == ',') lex_.lex();
       else if (terminator == '}' && lex_.token == ';') lex_.lex();

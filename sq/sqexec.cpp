@@ -538,15 +538,7 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
       auto *c = new SQClass(ss);
       ObjPtr co(OT_CLASS, c);
       if (!basecls.is_null()) {
-        SQClass *b = obj_of<SQClass>(basecls);
-        c->fields = b->fields;
-        c->methods = b->methods;
-        c->method_static = b->method_static;
-        for (auto &n : b->members->nodes)
-          if (n.used) c->members->newslot(n.key, n.val);
-        c->constructor = b->constructor;
-        c->typetag = nullptr;
-        c->base = basecls;
+        c->inherit(basecls);
       }
       c->attrs = attrs;
       push(co);

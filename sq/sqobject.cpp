@@ -257,6 +257,17 @@ SQClass::SQClass(SQSharedState *s) : SQCollectable(s) {
   members_holder = SQTable::make(nullptr);
   members = obj_of<SQTable>(members_holder);
 }
+void SQClass::inherit(const ObjPtr &base_obj) {
+  SQClass *b = obj_of<SQClass>(base_obj);
+  fields = b->fields;
+  methods = b->methods;
+  method_static = b->method_static;
+  for (auto &n : b->members->nodes)
+    if (n.used) members->newslot(n.key, n.val);
+  constructor = b->constructor;
+  typetag = nullptr;
+  base = base_obj;
+}
 void SQClass::release_children() {
   std::vector<ClassMember> f = std::move(fields), m = std::move(methods);
   fields.clear(); methods.clear();

@@ -228,6 +228,9 @@ struct SQClass : SQCollectable {
   bool locked = false;
   explicit SQClass(SQSharedState *s);
   SQClass *base_class() const { return base.is_null() ? nullptr : obj_of<SQClass>(base); }
+  // Starts this (new, empty) class as a copy of `base_obj`'s members, constructor and
+  // member layout; the type tag is not inherited.
+  void inherit(const ObjPtr &base_obj);
   void release_children() override;
   void mark_children(std::vector<SQCollectable *> &work) override;
 };
