@@ -14,9 +14,7 @@ public:
     uint32_t remaining() const override { return size() - position_; }
     uint32_t tell() const override { return position_; }
     void seek(uint32_t position) override { position_ = clamp_position(position, size()); }
-    void skip(int32_t distance) override {
-        seek(uint32_t(position_ + uint32_t(distance)));
-    }
+    void skip(int32_t distance) override { seek(uint32_t(position_ + uint32_t(distance))); }
 
     const std::vector<uint8_t>& bytes() const { return bytes_; }
 

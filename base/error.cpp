@@ -89,8 +89,8 @@ void throw_runtime_error(const char* context, int line) {
 
 void throw_windows_error(const char* context, int line, uint32_t code) {
     char prefix[windows_bound + 1];
-    int n = std::snprintf(prefix, sizeof prefix, "windows error: %s[%d] 0x%08X ", context, line,
-                          code);
+    int n =
+        std::snprintf(prefix, sizeof prefix, "windows error: %s[%d] 0x%08X ", context, line, code);
     std::string text(prefix, n > 0 ? std::min(size_t(n), windows_bound) : 0);
     std::string system_text = platform::system_error_text(code);
     if (!system_text.empty() && system_text.size() <= system_text_bound) {

@@ -24,8 +24,8 @@ public:
     memory_in(const void* data, uint32_t size)
         : memory_stream(size), data_(static_cast<const uint8_t*>(data)) {}
     // A copy is a fresh view of the same bytes: position 0, no name.
-    memory_in(const memory_in& other) : stream_base(), stream_in(), memory_stream(other.size_),
-        data_(other.data_) {}
+    memory_in(const memory_in& other)
+        : stream_base(), stream_in(), memory_stream(other.size_), data_(other.data_) {}
 
     uint32_t read(void* buffer, uint32_t count) override;
     const uint8_t* data() const { return data_; }

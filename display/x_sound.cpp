@@ -33,7 +33,8 @@ void XSound::Init(HWND window) {
     Guard guard(platform::SoundLock());
     platform::SoundDevice& device = platform::SoundDevice::Get();
     if (device.IsOpen()) return;
-    if (!device.Open()) throw_windows_error("XSound::Init", 139, uint32_t(platform::kSoundNoDriver));
+    if (!device.Open())
+        throw_windows_error("XSound::Init", 139, uint32_t(platform::kSoundNoDriver));
     module().alive = true;
     module().owner = window;
 }
@@ -132,13 +133,14 @@ XSoundBuf::Lock::Lock(XSoundBuf& buffer, unsigned offset, unsigned bytes) {
     Guard guard(platform::SoundLock());
     if (!buffer.buffer_) return;
     // Buffers of the software mixer are never lost, so there is nothing to restore.
-    const HRESULT result = buffer.buffer_->Lock(offset, bytes, &first_, &first_bytes_, &second_,
-                                                &second_bytes_);
+    const HRESULT result =
+        buffer.buffer_->Lock(offset, bytes, &first_, &first_bytes_, &second_, &second_bytes_);
     if (FAILED(result)) throw_windows_error("XSoundBuf::Lock::Lock", 120, uint32_t(result));
     buffer_ = buffer.buffer_;
 }
 
 XSoundBuf::Lock::~Lock() {
     Guard guard(platform::SoundLock());
-    if (buffer_ && (first_ || second_)) buffer_->Unlock(first_, first_bytes_, second_, second_bytes_);
+    if (buffer_ && (first_ || second_))
+        buffer_->Unlock(first_, first_bytes_, second_, second_bytes_);
 }

@@ -8,14 +8,15 @@ namespace platform {
 // Milliseconds of a monotonic clock, truncated to 32 bits (wraps about every 49.7 days).
 uint32_t tick_ms();
 
-// Replaces the tick source (the headless back end's virtual clock, tests); empty restores the real one.
+// Replaces the tick source (the headless back end's virtual clock, tests); empty restores the real
+// one.
 void set_tick_source(std::function<uint32_t()> source);
 
 struct LocalTime {
-    int year;    // e.g. 2009
-    int month;   // 1 to 12
-    int day;     // 1 to 31
-    int hour;    // 0 to 23
+    int year;   // e.g. 2009
+    int month;  // 1 to 12
+    int day;    // 1 to 31
+    int hour;   // 0 to 23
     int minute;
     int second;
 };

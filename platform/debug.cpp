@@ -11,7 +11,7 @@
 namespace platform {
 namespace {
 
-std::mutex seam_mutex;                         // constant-initialised
+std::mutex seam_mutex;                            // constant-initialised
 constinit std::optional<bool> attached_override;  // constant-initialised
 // Function-local: a static constructor elsewhere may set the sink before this file's
 // globals would have been initialised.

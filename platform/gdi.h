@@ -19,8 +19,8 @@ public:
     virtual bool GetTextMetrics(HDC dc, TEXTMETRICA* metrics) = 0;
     // GGO_BITMAP: rows 4-byte aligned, most significant bit leftmost. Without a buffer, the
     // size the bitmap needs; GDI_ERROR on failure, including a buffer smaller than that.
-    virtual DWORD GetGlyphOutline(HDC dc, UINT code, UINT format, GLYPHMETRICS* metrics,
-                                  DWORD size, void* buffer, const MAT2* matrix) = 0;
+    virtual DWORD GetGlyphOutline(HDC dc, UINT code, UINT format, GLYPHMETRICS* metrics, DWORD size,
+                                  void* buffer, const MAT2* matrix) = 0;
     // The code of the last failure (the font library's own error code).
     virtual DWORD LastError() = 0;
 };

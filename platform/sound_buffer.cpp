@@ -83,9 +83,8 @@ bool SoundBuffer::in_staging(const void* region, uint32_t bytes) const {
 }
 
 HRESULT SoundBuffer::Unlock(void* first, uint32_t first_bytes, void* second,
-                             uint32_t second_bytes) {
-    if (!in_staging(first, first_bytes) || !in_staging(second, second_bytes))
-        return E_INVALIDARG;
+                            uint32_t second_bytes) {
+    if (!in_staging(first, first_bytes) || !in_staging(second, second_bytes)) return E_INVALIDARG;
     std::lock_guard lock(mixer_.mutex());
     for (auto [region, bytes] : {std::pair{first, first_bytes}, std::pair{second, second_bytes}}) {
         if (region == nullptr || bytes == 0) continue;

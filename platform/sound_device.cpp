@@ -72,10 +72,14 @@ std::unique_ptr<AudioOutput> make_null_realtime_output(Mixer& mixer) {
 
 const char* audio_kind_name(AudioKind kind) {
     switch (kind) {
-        case AudioKind::none: return "none";
-        case AudioKind::null_manual: return "null-manual";
-        case AudioKind::null_realtime: return "null-realtime";
-        case AudioKind::sdl: return "sdl";
+        case AudioKind::none:
+            return "none";
+        case AudioKind::null_manual:
+            return "null-manual";
+        case AudioKind::null_realtime:
+            return "null-realtime";
+        case AudioKind::sdl:
+            return "sdl";
     }
     return "none";
 }

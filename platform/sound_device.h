@@ -29,8 +29,8 @@ public:
 };
 
 // Opens an output on `mixer`, or returns null with the reason in `error`.
-using AudioOutputFactory = std::function<std::unique_ptr<AudioOutput>(Mixer& mixer,
-                                                                       std::string& error)>;
+using AudioOutputFactory =
+    std::function<std::unique_ptr<AudioOutput>(Mixer& mixer, std::string& error)>;
 
 // A thread that mixes one block per block period into nothing: time goes on without a card.
 std::unique_ptr<AudioOutput> make_null_realtime_output(Mixer& mixer);

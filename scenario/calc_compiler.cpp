@@ -54,13 +54,28 @@ int32_t CalcCompiler::ParseNumber(const std::string& text) {
 
 int CalcCompiler::Precedence(const Token& token) {
     switch (token.kind) {
-    case ASSIGN: return 1;
-    case AND: case OR: case XOR: return 2;
-    case EQUAL: case NOT_EQUAL: case GREATER: case LESS: case GREATER_EQUAL: case LESS_EQUAL:
-        return 3;
-    case PLUS: case MINUS: return 4;
-    case TIMES: case DIVIDE: case REMAINDER: return 5;
-    default: return 0;
+        case ASSIGN:
+            return 1;
+        case AND:
+        case OR:
+        case XOR:
+            return 2;
+        case EQUAL:
+        case NOT_EQUAL:
+        case GREATER:
+        case LESS:
+        case GREATER_EQUAL:
+        case LESS_EQUAL:
+            return 3;
+        case PLUS:
+        case MINUS:
+            return 4;
+        case TIMES:
+        case DIVIDE:
+        case REMAINDER:
+            return 5;
+        default:
+            return 0;
     }
 }
 
@@ -79,41 +94,80 @@ void CalcCompiler::Tokenize(const char* text) {
         Token token{0, 0};
         const char next = p[1];
         switch (*p) {
-        case '(': token.kind = OPEN; ++p; break;
-        case ')': token.kind = CLOSE; ++p; break;
-        case '+': token.kind = PLUS; ++p; break;
-        case '-': token.kind = MINUS; ++p; break;
-        case '*': token.kind = TIMES; ++p; break;
-        case '/': token.kind = DIVIDE; ++p; break;
-        case '&': token.kind = AND; ++p; break;
-        case '|': token.kind = OR; ++p; break;
-        case '^': token.kind = XOR; ++p; break;
-        case '=': token.kind = next == '=' ? EQUAL : ASSIGN; p += next == '=' ? 2 : 1; break;
-        case '!': token.kind = next == '=' ? NOT_EQUAL : BANG; p += next == '=' ? 2 : 1; break;
-        case '<': token.kind = next == '=' ? LESS_EQUAL : LESS; p += next == '=' ? 2 : 1; break;
-        case '>': token.kind = next == '=' ? GREATER_EQUAL : GREATER; p += next == '=' ? 2 : 1; break;
-        default:
-            if (*p >= '0' && *p <= '9') {
-                size_t length = std::strspn(p, number_chars);
-                token.kind = VALUE;
-                token.value = ParseNumber(std::string(p, length));
-                p += length;
-            } else {
-                size_t length = platform::cp932_span(p, name_stops);
-                // A bracket or brace where a token starts names nothing.
-                std::string name(p, length == 0 ? 1 : length);
-                if (length == 0) throw_error("未定義の識別子「%s」", name.c_str());
-                int32_t found = 0;
-                if (host_.FindConst(name, found)) {
+            case '(':
+                token.kind = OPEN;
+                ++p;
+                break;
+            case ')':
+                token.kind = CLOSE;
+                ++p;
+                break;
+            case '+':
+                token.kind = PLUS;
+                ++p;
+                break;
+            case '-':
+                token.kind = MINUS;
+                ++p;
+                break;
+            case '*':
+                token.kind = TIMES;
+                ++p;
+                break;
+            case '/':
+                token.kind = DIVIDE;
+                ++p;
+                break;
+            case '&':
+                token.kind = AND;
+                ++p;
+                break;
+            case '|':
+                token.kind = OR;
+                ++p;
+                break;
+            case '^':
+                token.kind = XOR;
+                ++p;
+                break;
+            case '=':
+                token.kind = next == '=' ? EQUAL : ASSIGN;
+                p += next == '=' ? 2 : 1;
+                break;
+            case '!':
+                token.kind = next == '=' ? NOT_EQUAL : BANG;
+                p += next == '=' ? 2 : 1;
+                break;
+            case '<':
+                token.kind = next == '=' ? LESS_EQUAL : LESS;
+                p += next == '=' ? 2 : 1;
+                break;
+            case '>':
+                token.kind = next == '=' ? GREATER_EQUAL : GREATER;
+                p += next == '=' ? 2 : 1;
+                break;
+            default:
+                if (*p >= '0' && *p <= '9') {
+                    size_t length = std::strspn(p, number_chars);
                     token.kind = VALUE;
-                } else if (host_.VarID(name, found)) {
-                    token.kind = VARIABLE;
+                    token.value = ParseNumber(std::string(p, length));
+                    p += length;
                 } else {
-                    throw_error("未定義の識別子「%s」", name.c_str());
+                    size_t length = platform::cp932_span(p, name_stops);
+                    // A bracket or brace where a token starts names nothing.
+                    std::string name(p, length == 0 ? 1 : length);
+                    if (length == 0) throw_error("未定義の識別子「%s」", name.c_str());
+                    int32_t found = 0;
+                    if (host_.FindConst(name, found)) {
+                        token.kind = VALUE;
+                    } else if (host_.VarID(name, found)) {
+                        token.kind = VARIABLE;
+                    } else {
+                        throw_error("未定義の識別子「%s」", name.c_str());
+                    }
+                    token.value = found;
+                    p += length;
                 }
-                token.value = found;
-                p += length;
-            }
         }
         tokens_.push_back(token);
         while (is_blank(*p)) ++p;
@@ -145,21 +199,27 @@ uint32_t CalcCompiler::Operand() {
     Token token;
     if (!NextToken(token)) throw_error("不正な終端");
     switch (token.kind) {
-    case OPEN: {
-        Nest();
-        ++parentheses_;
-        uint32_t value = Reduce(Operand());
-        Unnest();
-        // The group was computed one register up; bring it down to where this operand goes.
-        if (value < 128 && value != counter_) return Emit(script_op::MOVE, value, 0);
-        return value;
-    }
-    case CLOSE: throw_error("不正な閉じ括弧");
-    case VALUE: return AddConst(token.value);
-    case VARIABLE: return Emit(script_op::LOAD, uint32_t(token.value));
-    case MINUS: return Emit(script_op::NEG, Operand(), 0);
-    case BANG: return Emit(script_op::NOT, Operand(), 0);
-    default: throw_error("値が必要");
+        case OPEN: {
+            Nest();
+            ++parentheses_;
+            uint32_t value = Reduce(Operand());
+            Unnest();
+            // The group was computed one register up; bring it down to where this operand goes.
+            if (value < 128 && value != counter_) return Emit(script_op::MOVE, value, 0);
+            return value;
+        }
+        case CLOSE:
+            throw_error("不正な閉じ括弧");
+        case VALUE:
+            return AddConst(token.value);
+        case VARIABLE:
+            return Emit(script_op::LOAD, uint32_t(token.value));
+        case MINUS:
+            return Emit(script_op::NEG, Operand(), 0);
+        case BANG:
+            return Emit(script_op::NOT, Operand(), 0);
+        default:
+            throw_error("値が必要");
     }
 }
 
@@ -182,21 +242,37 @@ uint32_t CalcCompiler::Reduce(uint32_t left) {
 uint32_t CalcCompiler::EmitOperator(uint8_t kind, uint32_t left, uint32_t right) {
     using namespace script_op;
     switch (kind) {
-    case ASSIGN: throw_error("不正な代入");
-    case PLUS: return Emit(ADD, left, right);
-    case MINUS: return Emit(SUB, left, right);
-    case TIMES: return Emit(MUL, left, right);
-    case DIVIDE: return Emit(DIV, left, right);
-    case REMAINDER: return Emit(MOD, left, right);
-    case EQUAL: return Emit(EQ, left, right);
-    case NOT_EQUAL: return Emit(NE, left, right);
-    case GREATER: return Emit(LT, right, left);
-    case LESS: return Emit(LT, left, right);
-    case GREATER_EQUAL: return Emit(LE, right, left);
-    case LESS_EQUAL: return Emit(LE, left, right);
-    case AND: return Emit(script_op::AND, left, right);
-    case OR: return Emit(script_op::OR, left, right);
-    case XOR: return Emit(script_op::XOR, left, right);
-    default: throw_error("演算子が必要");
+        case ASSIGN:
+            throw_error("不正な代入");
+        case PLUS:
+            return Emit(ADD, left, right);
+        case MINUS:
+            return Emit(SUB, left, right);
+        case TIMES:
+            return Emit(MUL, left, right);
+        case DIVIDE:
+            return Emit(DIV, left, right);
+        case REMAINDER:
+            return Emit(MOD, left, right);
+        case EQUAL:
+            return Emit(EQ, left, right);
+        case NOT_EQUAL:
+            return Emit(NE, left, right);
+        case GREATER:
+            return Emit(LT, right, left);
+        case LESS:
+            return Emit(LT, left, right);
+        case GREATER_EQUAL:
+            return Emit(LE, right, left);
+        case LESS_EQUAL:
+            return Emit(LE, left, right);
+        case AND:
+            return Emit(script_op::AND, left, right);
+        case OR:
+            return Emit(script_op::OR, left, right);
+        case XOR:
+            return Emit(script_op::XOR, left, right);
+        default:
+            throw_error("演算子が必要");
     }
 }

@@ -12,10 +12,26 @@ class Script;
 class CalcCompiler : public ScriptCoder {
 public:
     enum Kind : uint8_t {
-        OPEN = 1, CLOSE = 2, VALUE = 3, VARIABLE = 4, ASSIGN = 5,
-        PLUS = 6, MINUS = 7, TIMES = 8, DIVIDE = 9, REMAINDER = 10,
-        EQUAL = 11, NOT_EQUAL = 12, GREATER = 13, LESS = 14, GREATER_EQUAL = 15, LESS_EQUAL = 16,
-        BANG = 17, AND = 18, OR = 19, XOR = 20,
+        OPEN = 1,
+        CLOSE = 2,
+        VALUE = 3,
+        VARIABLE = 4,
+        ASSIGN = 5,
+        PLUS = 6,
+        MINUS = 7,
+        TIMES = 8,
+        DIVIDE = 9,
+        REMAINDER = 10,
+        EQUAL = 11,
+        NOT_EQUAL = 12,
+        GREATER = 13,
+        LESS = 14,
+        GREATER_EQUAL = 15,
+        LESS_EQUAL = 16,
+        BANG = 17,
+        AND = 18,
+        OR = 19,
+        XOR = 20,
     };
 
     struct Token {

@@ -37,9 +37,7 @@ public:
         context.Emit(param);
     }
 
-    void Execute(Instance& instance, Param& param) override {
-        instance.Load(param["file"].text);
-    }
+    void Execute(Instance& instance, Param& param) override { instance.Load(param["file"].text); }
 };
 
 CallCommand call_command;

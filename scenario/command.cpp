@@ -1,6 +1,5 @@
 #include "scenario/command.h"
 
-
 #include "base/error.h"
 
 namespace {

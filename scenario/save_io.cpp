@@ -3,7 +3,8 @@
 #include "base/error.h"
 
 void save_write_u32(stream_out& out, uint32_t value) {
-    uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16), uint8_t(value >> 24)};
+    uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                        uint8_t(value >> 24)};
     out.write(bytes, 4);
 }
 

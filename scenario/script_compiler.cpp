@@ -113,7 +113,8 @@ void ScriptCompiler::EndBlock() {
 }
 
 int32_t ScriptCompiler::case_value(const std::string& word) {
-    if ((word[0] >= '0' && word[0] <= '9') || word[0] == '-') return CalcCompiler::ParseNumber(word);
+    if ((word[0] >= '0' && word[0] <= '9') || word[0] == '-')
+        return CalcCompiler::ParseNumber(word);
     int32_t value = 0;
     if (!host_.FindConst(word, value)) throw_error("「%s」は定数ではない", word.c_str());
     return value;

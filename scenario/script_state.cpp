@@ -34,55 +34,75 @@ bool ScriptState::Run() {
         int32_t& target = registers_[a];
 
         switch (op) {
-        case COM: {
-            if (uint64_t(pc_) + 2 * uint64_t(b_field) + 2 * uint64_t(c_field) + 1 > size)
-                fail_command_overrun();
-            const uint32_t hash = words[pc_++];
-            ScriptCommand::Param param;
-            for (uint32_t i = 0; i < b_field; ++i) {
-                uint32_t key = words[pc_++];
-                param.values[key].number = int32_t(words[pc_++]);
+            case COM: {
+                if (uint64_t(pc_) + 2 * uint64_t(b_field) + 2 * uint64_t(c_field) + 1 > size)
+                    fail_command_overrun();
+                const uint32_t hash = words[pc_++];
+                ScriptCommand::Param param;
+                for (uint32_t i = 0; i < b_field; ++i) {
+                    uint32_t key = words[pc_++];
+                    param.values[key].number = int32_t(words[pc_++]);
+                }
+                for (uint32_t i = 0; i < c_field; ++i) {
+                    uint32_t key = words[pc_++];
+                    uint32_t index = words[pc_++];
+                    // A save can point pc into data words, which then decode as a call header.
+                    if (index >= code_.strings.size()) fail_command_overrun();
+                    param.values[key].text = code_.strings[index];
+                }
+                ScriptCommand* command = ScriptCommand::Find(hash);
+                command->Execute(*this, param);
+                return true;
             }
-            for (uint32_t i = 0; i < c_field; ++i) {
-                uint32_t key = words[pc_++];
-                uint32_t index = words[pc_++];
-                // A save can point pc into data words, which then decode as a call header.
-                if (index >= code_.strings.size()) fail_command_overrun();
-                param.values[key].text = code_.strings[index];
+            case CODE: {
+                const uint32_t data_words = (imm + 3) / 4;
+                if (uint64_t(pc_) + data_words + 1 > size) throw_error("コード・オーバーラン");
+                const uint32_t hash = words[pc_++];
+                ScriptCommand::Param param;
+                uint8_t bytes[4];
+                for (uint32_t left = imm; left > 0;) {
+                    uint32_t w = words[pc_++];
+                    uint32_t n = left < 4 ? left : 4;
+                    for (uint32_t i = 0; i < n; ++i) bytes[i] = uint8_t(w >> (8 * i));
+                    param.write(bytes, n);
+                    left -= n;
+                }
+                ScriptCommand* command = ScriptCommand::Find(hash);
+                param.seek(0);
+                command->Execute(*this, param);
+                return true;
             }
-            ScriptCommand* command = ScriptCommand::Find(hash);
-            command->Execute(*this, param);
-            return true;
-        }
-        case CODE: {
-            const uint32_t data_words = (imm + 3) / 4;
-            if (uint64_t(pc_) + data_words + 1 > size) throw_error("コード・オーバーラン");
-            const uint32_t hash = words[pc_++];
-            ScriptCommand::Param param;
-            uint8_t bytes[4];
-            for (uint32_t left = imm; left > 0;) {
-                uint32_t w = words[pc_++];
-                uint32_t n = left < 4 ? left : 4;
-                for (uint32_t i = 0; i < n; ++i) bytes[i] = uint8_t(w >> (8 * i));
-                param.write(bytes, n);
-                left -= n;
-            }
-            ScriptCommand* command = ScriptCommand::Find(hash);
-            param.seek(0);
-            command->Execute(*this, param);
-            return true;
-        }
-        case LOAD: target = host_.GetVar(imm); return true;
-        case SAVE: host_.SetVar(imm, target); return true;
-        case JP: Jump(imm); return true;
-        case JPZ: if (target == 0) Jump(imm); return true;
-        case JPNZ: if (target != 0) Jump(imm); return true;
-        case CO: Gosub(imm); return true;
-        case COZ: if (target == 0) Gosub(imm); return true;
-        case CONZ: if (target != 0) Gosub(imm); return true;
-        case RET: Return(); return true;
-        case 31: return true;
-        default: break;
+            case LOAD:
+                target = host_.GetVar(imm);
+                return true;
+            case SAVE:
+                host_.SetVar(imm, target);
+                return true;
+            case JP:
+                Jump(imm);
+                return true;
+            case JPZ:
+                if (target == 0) Jump(imm);
+                return true;
+            case JPNZ:
+                if (target != 0) Jump(imm);
+                return true;
+            case CO:
+                Gosub(imm);
+                return true;
+            case COZ:
+                if (target == 0) Gosub(imm);
+                return true;
+            case CONZ:
+                if (target != 0) Gosub(imm);
+                return true;
+            case RET:
+                Return();
+                return true;
+            case 31:
+                return true;
+            default:
+                break;
         }
 
         // The remaining operations compute or skip without yielding.
@@ -91,29 +111,62 @@ bool ScriptState::Run() {
         // Wrapping arithmetic in unsigned: signed overflow would be undefined.
         const uint32_t ub = uint32_t(b), uc = uint32_t(c);
         switch (op) {
-        case MOVE: target = b; break;
-        case NEG: target = int32_t(0u - ub); break;
-        case NOT: target = b == 0; break;
-        case ADD: target = int32_t(ub + uc); break;
-        case SUB: target = int32_t(ub - uc); break;
-        case MUL: target = int32_t(ub * uc); break;
-        case DIV:
-        case MOD:
-            if (c == 0) throw_error("ゼロ除算");
-            if (b == INT32_MIN && c == -1) throw_error("オーバーフロー");
-            target = op == DIV ? b / c : b % c;
-            break;
-        case EQ: target = b == c; break;
-        case NE: target = b != c; break;
-        case LT: target = b < c; break;
-        case LE: target = b <= c; break;
-        case OR: target = b != 0 || c != 0; break;
-        case AND: target = b != 0 && c != 0; break;
-        case XOR: target = (b == 0) != (c == 0); break;
-        case IFZ: if (target == 0) pc_ += c_field; break;
-        case IFNZ: if (target != 0) pc_ += c_field; break;
-        case IFEQ: if (target == b) pc_ += c_field; break;
-        default: break;  // NOP and the unused 21
+            case MOVE:
+                target = b;
+                break;
+            case NEG:
+                target = int32_t(0u - ub);
+                break;
+            case NOT:
+                target = b == 0;
+                break;
+            case ADD:
+                target = int32_t(ub + uc);
+                break;
+            case SUB:
+                target = int32_t(ub - uc);
+                break;
+            case MUL:
+                target = int32_t(ub * uc);
+                break;
+            case DIV:
+            case MOD:
+                if (c == 0) throw_error("ゼロ除算");
+                if (b == INT32_MIN && c == -1) throw_error("オーバーフロー");
+                target = op == DIV ? b / c : b % c;
+                break;
+            case EQ:
+                target = b == c;
+                break;
+            case NE:
+                target = b != c;
+                break;
+            case LT:
+                target = b < c;
+                break;
+            case LE:
+                target = b <= c;
+                break;
+            case OR:
+                target = b != 0 || c != 0;
+                break;
+            case AND:
+                target = b != 0 && c != 0;
+                break;
+            case XOR:
+                target = (b == 0) != (c == 0);
+                break;
+            case IFZ:
+                if (target == 0) pc_ += c_field;
+                break;
+            case IFNZ:
+                if (target != 0) pc_ += c_field;
+                break;
+            case IFEQ:
+                if (target == b) pc_ += c_field;
+                break;
+            default:
+                break;  // NOP and the unused 21
         }
     }
 }

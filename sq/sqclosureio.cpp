@@ -7,10 +7,16 @@
 #include "sq/stdlib/closure_io.h"
 
 SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC writef, SQUserPointer up) {
-  return sqstd::write_closure(v, writef, up);
+    return sqstd::write_closure(v, writef, up);
 }
-SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC readf, SQUserPointer up) { return sqstd::read_closure(v, readf, up); }
+SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC readf, SQUserPointer up) {
+    return sqstd::read_closure(v, readf, up);
+}
 #else
-SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC, SQUserPointer) { return sq_throwerror(v, TXT_NO_CLOSURE_SERIALIZER); }
-SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC, SQUserPointer) { return sq_throwerror(v, TXT_NO_CLOSURE_SERIALIZER); }
+SQRESULT sq_writeclosure(HSQUIRRELVM v, SQWRITEFUNC, SQUserPointer) {
+    return sq_throwerror(v, TXT_NO_CLOSURE_SERIALIZER);
+}
+SQRESULT sq_readclosure(HSQUIRRELVM v, SQREADFUNC, SQUserPointer) {
+    return sq_throwerror(v, TXT_NO_CLOSURE_SERIALIZER);
+}
 #endif

@@ -7,5 +7,5 @@ struct SQVM;
 
 // Compiles a chunk into its main function prototype. On failure returns false
 // with the description in desc and the position in line/column.
-bool compile_chunk(SQVM *v, SQLEXREADFUNC read, SQUserPointer up, const char *sourcename, ObjPtr &proto,
-                   std::string &desc, SQInteger &line, SQInteger &column);
+bool compile_chunk(SQVM* v, SQLEXREADFUNC read, SQUserPointer up, const char* sourcename,
+                   ObjPtr& proto, std::string& desc, SQInteger& line, SQInteger& column);

@@ -18,267 +18,317 @@ struct SQWeakRef;
 // cleared when the object dies, and for containers a place in the list the
 // cycle collector walks.
 struct SQRefCounted {
-  SQUnsignedInteger refs = 0;
-  SQWeakRef *weak = nullptr;
-  SQRefCounted *pending_next = nullptr;  // link in the queue of objects being freed
-  virtual ~SQRefCounted();
-  virtual void release_children() {}
-  void add_ref() { ++refs; }
-  void release() {
-    if (--refs == 0) destroy(this);
-  }
-  // Frees the object and, without recursion, whatever it alone kept alive:
-  // a long chain of containers must not exhaust the C++ stack.
-  static void destroy(SQRefCounted *p);
+    SQUnsignedInteger refs = 0;
+    SQWeakRef* weak = nullptr;
+    SQRefCounted* pending_next = nullptr;  // link in the queue of objects being freed
+    virtual ~SQRefCounted();
+    virtual void release_children() {}
+    void add_ref() { ++refs; }
+    void release() {
+        if (--refs == 0) destroy(this);
+    }
+    // Frees the object and, without recursion, whatever it alone kept alive:
+    // a long chain of containers must not exhaust the C++ stack.
+    static void destroy(SQRefCounted* p);
 };
 
 // An owning value: copying adds a reference, destruction drops it.
 struct ObjPtr : SQObject {
-  ObjPtr() { _type = OT_NULL; _unVal.pRefCounted = nullptr; }
-  ObjPtr(const SQObject &o) { _type = o._type; _unVal = o._unVal; add(); }
-  ObjPtr(const ObjPtr &o) : ObjPtr(static_cast<const SQObject &>(o)) {}
-  ObjPtr(ObjPtr &&o) noexcept { _type = o._type; _unVal = o._unVal; o._type = OT_NULL; o._unVal.pRefCounted = nullptr; }
-  ObjPtr(SQObjectType t, SQRefCounted *p) { _type = t; _unVal.pRefCounted = p; add(); }
-  ~ObjPtr() { drop(); }
-  ObjPtr &operator=(const ObjPtr &o) { return assign(o); }
-  ObjPtr &operator=(const SQObject &o) { return assign(o); }
-  ObjPtr &operator=(ObjPtr &&o) noexcept {
-    if (this != &o) {
-      SQObject old = *this;
-      _type = o._type; _unVal = o._unVal;
-      o._type = OT_NULL; o._unVal.pRefCounted = nullptr;
-      drop_obj(old);
+    ObjPtr() {
+        _type = OT_NULL;
+        _unVal.pRefCounted = nullptr;
     }
-    return *this;
-  }
-  static ObjPtr integer(SQInteger i) { ObjPtr r; r._type = OT_INTEGER; r._unVal.nInteger = i; return r; }
-  static ObjPtr real(SQFloat f) { ObjPtr r; r._type = OT_FLOAT; r._unVal.fFloat = f; return r; }
-  static ObjPtr boolean(bool b) { ObjPtr r; r._type = OT_BOOL; r._unVal.nInteger = b ? 1 : 0; return r; }
-  static ObjPtr userpointer(void *p) { ObjPtr r; r._type = OT_USERPOINTER; r._unVal.pUserPointer = p; return r; }
-  void reset() { SQObject old = *this; _type = OT_NULL; _unVal.pRefCounted = nullptr; drop_obj(old); }
-  bool is_null() const { return _type == OT_NULL; }
+    ObjPtr(const SQObject& o) {
+        _type = o._type;
+        _unVal = o._unVal;
+        add();
+    }
+    ObjPtr(const ObjPtr& o) : ObjPtr(static_cast<const SQObject&>(o)) {}
+    ObjPtr(ObjPtr&& o) noexcept {
+        _type = o._type;
+        _unVal = o._unVal;
+        o._type = OT_NULL;
+        o._unVal.pRefCounted = nullptr;
+    }
+    ObjPtr(SQObjectType t, SQRefCounted* p) {
+        _type = t;
+        _unVal.pRefCounted = p;
+        add();
+    }
+    ~ObjPtr() { drop(); }
+    ObjPtr& operator=(const ObjPtr& o) { return assign(o); }
+    ObjPtr& operator=(const SQObject& o) { return assign(o); }
+    ObjPtr& operator=(ObjPtr&& o) noexcept {
+        if (this != &o) {
+            SQObject old = *this;
+            _type = o._type;
+            _unVal = o._unVal;
+            o._type = OT_NULL;
+            o._unVal.pRefCounted = nullptr;
+            drop_obj(old);
+        }
+        return *this;
+    }
+    static ObjPtr integer(SQInteger i) {
+        ObjPtr r;
+        r._type = OT_INTEGER;
+        r._unVal.nInteger = i;
+        return r;
+    }
+    static ObjPtr real(SQFloat f) {
+        ObjPtr r;
+        r._type = OT_FLOAT;
+        r._unVal.fFloat = f;
+        return r;
+    }
+    static ObjPtr boolean(bool b) {
+        ObjPtr r;
+        r._type = OT_BOOL;
+        r._unVal.nInteger = b ? 1 : 0;
+        return r;
+    }
+    static ObjPtr userpointer(void* p) {
+        ObjPtr r;
+        r._type = OT_USERPOINTER;
+        r._unVal.pUserPointer = p;
+        return r;
+    }
+    void reset() {
+        SQObject old = *this;
+        _type = OT_NULL;
+        _unVal.pRefCounted = nullptr;
+        drop_obj(old);
+    }
+    bool is_null() const { return _type == OT_NULL; }
 
- private:
-  ObjPtr &assign(const SQObject &o) {
-    SQObject old = *this;
-    _type = o._type; _unVal = o._unVal;
-    add();
-    drop_obj(old);
-    return *this;
-  }
-  void add() { if (ISREFCOUNTED(_type)) _unVal.pRefCounted->add_ref(); }
-  void drop() { drop_obj(*this); }
-  static void drop_obj(const SQObject &o) { if (ISREFCOUNTED(o._type)) o._unVal.pRefCounted->release(); }
+private:
+    ObjPtr& assign(const SQObject& o) {
+        SQObject old = *this;
+        _type = o._type;
+        _unVal = o._unVal;
+        add();
+        drop_obj(old);
+        return *this;
+    }
+    void add() {
+        if (ISREFCOUNTED(_type)) _unVal.pRefCounted->add_ref();
+    }
+    void drop() { drop_obj(*this); }
+    static void drop_obj(const SQObject& o) {
+        if (ISREFCOUNTED(o._type)) o._unVal.pRefCounted->release();
+    }
 };
 
 // Containers join the collector's list so that unreachable cycles can be freed.
 struct SQCollectable : SQRefCounted {
-  SQSharedState *ss = nullptr;
-  SQCollectable *gc_prev = nullptr, *gc_next = nullptr;
-  bool marked = false;
-  explicit SQCollectable(SQSharedState *s);
-  ~SQCollectable() override;
-  virtual void mark_children(std::vector<SQCollectable *> &work) = 0;
-  // Runs the release hook (if any) before a collection frees the object.
-  virtual void finalize() {}
+    SQSharedState* ss = nullptr;
+    SQCollectable *gc_prev = nullptr, *gc_next = nullptr;
+    bool marked = false;
+    explicit SQCollectable(SQSharedState* s);
+    ~SQCollectable() override;
+    virtual void mark_children(std::vector<SQCollectable*>& work) = 0;
+    // Runs the release hook (if any) before a collection frees the object.
+    virtual void finalize() {}
 };
 
 struct SQString : SQRefCounted {
-  std::string text;
-  SQHash hash;
-  explicit SQString(std::string_view s);
-  static ObjPtr make(std::string_view s);
+    std::string text;
+    SQHash hash;
+    explicit SQString(std::string_view s);
+    static ObjPtr make(std::string_view s);
 };
 
 struct SQWeakRef : SQRefCounted {
-  SQObject target;  // not owned; cleared to null when the target dies
-  ~SQWeakRef() override;
+    SQObject target;  // not owned; cleared to null when the target dies
+    ~SQWeakRef() override;
 };
 
-inline SQString *str_of(const SQObject &o) { return static_cast<SQString *>(o._unVal.pRefCounted); }
+inline SQString* str_of(const SQObject& o) { return static_cast<SQString*>(o._unVal.pRefCounted); }
 template <class T>
-T *obj_of(const SQObject &o) { return static_cast<T *>(o._unVal.pRefCounted); }
+T* obj_of(const SQObject& o) {
+    return static_cast<T*>(o._unVal.pRefCounted);
+}
 
 // Transparent, so that hashed containers can look a plain SQObject key up
 // without taking a reference.
 struct ObjHash {
-  using is_transparent = void;
-  size_t operator()(const SQObject &o) const;
+    using is_transparent = void;
+    size_t operator()(const SQObject& o) const;
 };
 struct ObjEq {
-  using is_transparent = void;
-  bool operator()(const SQObject &a, const SQObject &b) const;
+    using is_transparent = void;
+    bool operator()(const SQObject& a, const SQObject& b) const;
 };
-bool raw_equal(const SQObject &a, const SQObject &b);
+bool raw_equal(const SQObject& a, const SQObject& b);
 
 // Slots keep insertion order (iteration walks them); an open-addressing index
 // with linear probing over a power-of-two array of slot positions finds keys.
 struct SQTable : SQCollectable {
-  struct Node {
-    ObjPtr key, val;
-    bool used = false;
-  };
-  std::vector<Node> nodes;
-  ObjPtr delegate;
-  size_t live = 0;
-  explicit SQTable(SQSharedState *s) : SQCollectable(s) {}
-  static ObjPtr make(SQSharedState *s);
-  const ObjPtr *get(const SQObject &key) const;
-  ObjPtr *get(const SQObject &key) { return const_cast<ObjPtr *>(std::as_const(*this).get(key)); }
-  bool set(const SQObject &key, const SQObject &val);  // existing slots only
-  void newslot(const SQObject &key, const SQObject &val);
-  bool remove(const SQObject &key, ObjPtr *old);
-  void clear();
-  // Iteration over live slots: returns the next position after pos, or -1.
-  SQInteger next(SQInteger pos, ObjPtr &key, ObjPtr &val) const;
-  void release_children() override;
-  void mark_children(std::vector<SQCollectable *> &work) override;
+    struct Node {
+        ObjPtr key, val;
+        bool used = false;
+    };
+    std::vector<Node> nodes;
+    ObjPtr delegate;
+    size_t live = 0;
+    explicit SQTable(SQSharedState* s) : SQCollectable(s) {}
+    static ObjPtr make(SQSharedState* s);
+    const ObjPtr* get(const SQObject& key) const;
+    ObjPtr* get(const SQObject& key) { return const_cast<ObjPtr*>(std::as_const(*this).get(key)); }
+    bool set(const SQObject& key, const SQObject& val);  // existing slots only
+    void newslot(const SQObject& key, const SQObject& val);
+    bool remove(const SQObject& key, ObjPtr* old);
+    void clear();
+    // Iteration over live slots: returns the next position after pos, or -1.
+    SQInteger next(SQInteger pos, ObjPtr& key, ObjPtr& val) const;
+    void release_children() override;
+    void mark_children(std::vector<SQCollectable*>& work) override;
 
- private:
-  static constexpr int32_t no_node = -1;
-  std::vector<int32_t> index;  // node positions, no_node where empty
-  unsigned index_shift = 64;   // 64 - log2(index size)
-  size_t home_of(const SQObject &key) const;
-  // The index position holding the key's node, or -1.
-  ptrdiff_t find(const SQObject &key) const;
-  void rebuild_index(size_t capacity);
-  void index_remove(size_t at);
+private:
+    static constexpr int32_t no_node = -1;
+    std::vector<int32_t> index;  // node positions, no_node where empty
+    unsigned index_shift = 64;   // 64 - log2(index size)
+    size_t home_of(const SQObject& key) const;
+    // The index position holding the key's node, or -1.
+    ptrdiff_t find(const SQObject& key) const;
+    void rebuild_index(size_t capacity);
+    void index_remove(size_t at);
 };
 
 struct SQArray : SQCollectable {
-  std::vector<ObjPtr> values;
-  explicit SQArray(SQSharedState *s) : SQCollectable(s) {}
-  static ObjPtr make(SQSharedState *s, SQInteger n);
-  void release_children() override;
-  void mark_children(std::vector<SQCollectable *> &work) override;
+    std::vector<ObjPtr> values;
+    explicit SQArray(SQSharedState* s) : SQCollectable(s) {}
+    static ObjPtr make(SQSharedState* s, SQInteger n);
+    void release_children() override;
+    void mark_children(std::vector<SQCollectable*>& work) override;
 };
 
 struct LocalVarInfo {
-  ObjPtr name;
-  SQInteger slot;
-  SQInteger start_pc, end_pc;
+    ObjPtr name;
+    SQInteger slot;
+    SQInteger start_pc, end_pc;
 };
 struct LineInfo {
-  SQInteger pc, line;
+    SQInteger pc, line;
 };
 
 struct Instruction {
-  uint8_t op;
-  SQInteger a;
-  SQInteger b;
+    uint8_t op;
+    SQInteger a;
+    SQInteger b;
 };
 
 // A compiled function: plain data that a serializer can write and read back.
 struct SQFunctionProto : SQRefCounted {
-  ObjPtr name, source;
-  std::vector<Instruction> code;
-  std::vector<ObjPtr> literals;
-  std::vector<ObjPtr> functions;  // nested prototypes
-  std::vector<ObjPtr> params;     // names, "this" first
-  std::vector<ObjPtr> freevars;   // names of captured values
-  std::vector<LocalVarInfo> locals;
-  std::vector<LineInfo> lines;
-  SQInteger ndefaults = 0;
-  bool varargs = false;
-  bool generator = false;
-  SQInteger stacksize = 0;  // local slots
-  SQInteger line_of(SQInteger pc) const;
-  void release_children() override;
+    ObjPtr name, source;
+    std::vector<Instruction> code;
+    std::vector<ObjPtr> literals;
+    std::vector<ObjPtr> functions;  // nested prototypes
+    std::vector<ObjPtr> params;     // names, "this" first
+    std::vector<ObjPtr> freevars;   // names of captured values
+    std::vector<LocalVarInfo> locals;
+    std::vector<LineInfo> lines;
+    SQInteger ndefaults = 0;
+    bool varargs = false;
+    bool generator = false;
+    SQInteger stacksize = 0;  // local slots
+    SQInteger line_of(SQInteger pc) const;
+    void release_children() override;
 };
 
 struct SQClosure : SQCollectable {
-  ObjPtr proto;
-  std::vector<ObjPtr> outers;
-  std::vector<ObjPtr> defaults;
-  ObjPtr env;  // weak reference when bound
-  explicit SQClosure(SQSharedState *s) : SQCollectable(s) {}
-  SQFunctionProto *fp() const { return obj_of<SQFunctionProto>(proto); }
-  void release_children() override;
-  void mark_children(std::vector<SQCollectable *> &work) override;
+    ObjPtr proto;
+    std::vector<ObjPtr> outers;
+    std::vector<ObjPtr> defaults;
+    ObjPtr env;  // weak reference when bound
+    explicit SQClosure(SQSharedState* s) : SQCollectable(s) {}
+    SQFunctionProto* fp() const { return obj_of<SQFunctionProto>(proto); }
+    void release_children() override;
+    void mark_children(std::vector<SQCollectable*>& work) override;
 };
 
 struct SQNativeClosure : SQCollectable {
-  SQFUNCTION fn = nullptr;
-  std::vector<ObjPtr> outers;
-  SQInteger nparamscheck = 0;
-  std::vector<SQInteger> typecheck;
-  ObjPtr name;
-  ObjPtr env;
-  explicit SQNativeClosure(SQSharedState *s) : SQCollectable(s) {}
-  void release_children() override;
-  void mark_children(std::vector<SQCollectable *> &work) override;
+    SQFUNCTION fn = nullptr;
+    std::vector<ObjPtr> outers;
+    SQInteger nparamscheck = 0;
+    std::vector<SQInteger> typecheck;
+    ObjPtr name;
+    ObjPtr env;
+    explicit SQNativeClosure(SQSharedState* s) : SQCollectable(s) {}
+    void release_children() override;
+    void mark_children(std::vector<SQCollectable*>& work) override;
 };
 
 struct SQClass;
 struct ClassMember {
-  ObjPtr val;
-  ObjPtr attrs;
+    ObjPtr val;
+    ObjPtr attrs;
 };
 // A member key maps to an encoded integer: field index or method index.
 struct SQClass : SQCollectable {
-  SQTable *members;
-  ObjPtr members_holder;
-  std::vector<ClassMember> fields;   // copied into each instance
-  std::vector<ClassMember> methods;  // shared; statics too
-  std::vector<bool> method_static;
-  ObjPtr base;
-  ObjPtr attrs;
-  ObjPtr constructor;
-  SQUserPointer typetag = nullptr;
-  bool locked = false;
-  explicit SQClass(SQSharedState *s);
-  SQClass *base_class() const { return base.is_null() ? nullptr : obj_of<SQClass>(base); }
-  // Starts this (new, empty) class as a copy of `base_obj`'s members, constructor and
-  // member layout; the type tag is not inherited.
-  void inherit(const ObjPtr &base_obj);
-  void release_children() override;
-  void mark_children(std::vector<SQCollectable *> &work) override;
+    SQTable* members;
+    ObjPtr members_holder;
+    std::vector<ClassMember> fields;   // copied into each instance
+    std::vector<ClassMember> methods;  // shared; statics too
+    std::vector<bool> method_static;
+    ObjPtr base;
+    ObjPtr attrs;
+    ObjPtr constructor;
+    SQUserPointer typetag = nullptr;
+    bool locked = false;
+    explicit SQClass(SQSharedState* s);
+    SQClass* base_class() const { return base.is_null() ? nullptr : obj_of<SQClass>(base); }
+    // Starts this (new, empty) class as a copy of `base_obj`'s members, constructor and
+    // member layout; the type tag is not inherited.
+    void inherit(const ObjPtr& base_obj);
+    void release_children() override;
+    void mark_children(std::vector<SQCollectable*>& work) override;
 };
 
 struct SQInstance : SQCollectable {
-  ObjPtr cls;
-  std::vector<ObjPtr> values;
-  SQUserPointer up = nullptr;
-  SQRELEASEHOOK hook = nullptr;
-  explicit SQInstance(SQSharedState *s) : SQCollectable(s) {}
-  ~SQInstance() override;
-  SQClass *klass() const { return obj_of<SQClass>(cls); }
-  void finalize() override;
-  void release_children() override;
-  void mark_children(std::vector<SQCollectable *> &work) override;
+    ObjPtr cls;
+    std::vector<ObjPtr> values;
+    SQUserPointer up = nullptr;
+    SQRELEASEHOOK hook = nullptr;
+    explicit SQInstance(SQSharedState* s) : SQCollectable(s) {}
+    ~SQInstance() override;
+    SQClass* klass() const { return obj_of<SQClass>(cls); }
+    void finalize() override;
+    void release_children() override;
+    void mark_children(std::vector<SQCollectable*>& work) override;
 };
 
 struct SQUserData : SQCollectable {
-  std::vector<unsigned char> data;
-  ObjPtr delegate;
-  SQUserPointer typetag = nullptr;
-  SQRELEASEHOOK hook = nullptr;
-  explicit SQUserData(SQSharedState *s) : SQCollectable(s) {}
-  ~SQUserData() override;
-  void finalize() override;
-  void release_children() override;
-  void mark_children(std::vector<SQCollectable *> &work) override;
+    std::vector<unsigned char> data;
+    ObjPtr delegate;
+    SQUserPointer typetag = nullptr;
+    SQRELEASEHOOK hook = nullptr;
+    explicit SQUserData(SQSharedState* s) : SQCollectable(s) {}
+    ~SQUserData() override;
+    void finalize() override;
+    void release_children() override;
+    void mark_children(std::vector<SQCollectable*>& work) override;
 };
 
 struct Trap {
-  SQInteger frame;  // index of the frame that owns the trap
-  SQInteger stack_top;
-  SQInteger catch_pc;
+    SQInteger frame;  // index of the frame that owns the trap
+    SQInteger stack_top;
+    SQInteger catch_pc;
 };
 
 enum class GenState { suspended, running, dead };
 
 struct SQGenerator : SQCollectable {
-  ObjPtr closure;
-  std::vector<ObjPtr> saved_stack;  // this, locals and operands of the frame
-  std::vector<ObjPtr> varargs;
-  std::vector<Trap> traps;          // stack tops relative to the frame base
-  SQInteger pc = 0;
-  GenState state = GenState::suspended;
-  explicit SQGenerator(SQSharedState *s) : SQCollectable(s) {}
-  void release_children() override;
-  void mark_children(std::vector<SQCollectable *> &work) override;
+    ObjPtr closure;
+    std::vector<ObjPtr> saved_stack;  // this, locals and operands of the frame
+    std::vector<ObjPtr> varargs;
+    std::vector<Trap> traps;  // stack tops relative to the frame base
+    SQInteger pc = 0;
+    GenState state = GenState::suspended;
+    explicit SQGenerator(SQSharedState* s) : SQCollectable(s) {}
+    void release_children() override;
+    void mark_children(std::vector<SQCollectable*>& work) override;
 };
 
-ObjPtr make_weakref(const SQObject &o);
-const char *type_name(SQObjectType t);
+ObjPtr make_weakref(const SQObject& o);
+const char* type_name(SQObjectType t);

@@ -9,7 +9,7 @@ namespace bench_image {
 struct goal {
     std::string ours;  // benchmark names, without the aggregate suffix
     std::string peer;
-    double at_most;    // the largest ratio ours / peer that still meets the goal
+    double at_most;  // the largest ratio ours / peer that still meets the goal
 };
 
 // Runs every registered benchmark, then prints the goal lines; returns the process status.

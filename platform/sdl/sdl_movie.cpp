@@ -19,8 +19,8 @@ constexpr size_t kQueuedFrames = 4;
 // Files interleave their streams loosely: while the sound runs short, pictures may queue
 // further ahead so the demuxer can reach the next sound.
 constexpr size_t kQueuedFramesForSound = 16;
-constexpr uint32_t kFrameBytes = 4;                // 16-bit stereo
-constexpr uint32_t kRingFrames = Mixer::kRate;     // one second of sound ahead at most
+constexpr uint32_t kFrameBytes = 4;             // 16-bit stereo
+constexpr uint32_t kRingFrames = Mixer::kRate;  // one second of sound ahead at most
 constexpr uint32_t kPollMs = 5;
 constexpr uint64_t kShortOfSound = kRingFrames / 4;
 
@@ -52,7 +52,7 @@ private:
     void decode();
     bool write_sound(const std::vector<int16_t>& sound);
     void lock_silence_after_end();
-    size_t queue_limit();  // under mutex_
+    size_t queue_limit();       // under mutex_
     uint64_t sound_consumed();  // frames the mixer has played, under mutex_
     int64_t clock_ms();
     void show(const MovieFrame& frame) {

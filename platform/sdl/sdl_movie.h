@@ -10,8 +10,8 @@
 namespace platform {
 
 // Shows one 1280x720 BGRA frame in `destination`; the default is the platform presenter.
-using MoviePresent =
-    std::function<void(const void* bgra, int width, int height, int pitch, const RECT& destination)>;
+using MoviePresent = std::function<void(const void* bgra, int width, int height, int pitch,
+                                        const RECT& destination)>;
 
 std::unique_ptr<MoviePlayer> make_sdl_movie_player(MoviePresent present = {});
 

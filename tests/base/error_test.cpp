@@ -1,3 +1,5 @@
+#include "base/error.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <string>
 #include <thread>
 
-#include "base/error.h"
 #include "platform/clock.h"
 #include "platform/debug.h"
 #include "platform/system_error.h"
@@ -165,9 +166,9 @@ TEST_F(Raisers, ContextMessagesAreLoggedAndRaised) {
     EXPECT_EQ(raised_text<std::runtime_error>([] { throw_runtime_error("Script::Call", 110); }),
               "runtime error: Script::Call[110]");
     EXPECT_EQ(capture.last(), "runtime error: Script::Call[110]");
-    EXPECT_EQ(raised_text<std::logic_error>(
-                  [] { throw_logical_error("smart_ptr<X>::operator ->", 97); }),
-              "logical error: smart_ptr<X>::operator ->[97]");
+    EXPECT_EQ(
+        raised_text<std::logic_error>([] { throw_logical_error("smart_ptr<X>::operator ->", 97); }),
+        "logical error: smart_ptr<X>::operator ->[97]");
     EXPECT_EQ(capture.last(), "logical error: smart_ptr<X>::operator ->[97]");
 }
 
@@ -186,9 +187,9 @@ TEST_F(Raisers, WindowsErrorTakesFirstLineOfSystemText) {
     };
     for (const Case& c : cases) {
         platform::set_system_error_text_provider([&](uint32_t) { return c.system_text; });
-        EXPECT_EQ(raised_text<std::runtime_error>(
-                      [] { throw_windows_error("Buffer::Create", 1, 12); }),
-                  c.expected);
+        EXPECT_EQ(
+            raised_text<std::runtime_error>([] { throw_windows_error("Buffer::Create", 1, 12); }),
+            c.expected);
         EXPECT_EQ(capture.last(), c.expected);
     }
 }
@@ -213,12 +214,12 @@ TEST_F(Raisers, LongMessagesAreCutToTheirBounds) {
               std::string(2047, 'a'));
     EXPECT_EQ(capture.last(), std::string(2047, 'a'));
     std::string context(400, 'c');
-    std::string logical = raised_text<std::logic_error>(
-        [&] { throw_logical_error(context.c_str(), 1); });
+    std::string logical =
+        raised_text<std::logic_error>([&] { throw_logical_error(context.c_str(), 1); });
     EXPECT_EQ(logical.size(), 255u);
     platform::set_system_error_text_provider([](uint32_t) { return std::string(200, 't'); });
-    std::string windows = raised_text<std::runtime_error>(
-        [&] { throw_windows_error(context.c_str(), 1, 1); });
+    std::string windows =
+        raised_text<std::runtime_error>([&] { throw_windows_error(context.c_str(), 1, 1); });
     EXPECT_EQ(windows.size(), 511u);
 }
 

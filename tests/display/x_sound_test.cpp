@@ -1,5 +1,7 @@
 // The sound layer over the software mixer: the decibel formulas, the guards without a device,
 // and buffers that stay safe while the device goes away under a working sound thread.
+#include "display/x_sound.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,7 +10,6 @@
 #include <thread>
 #include <vector>
 
-#include "display/x_sound.h"
 #include "platform/sound_device.h"
 #include "platform/sound_lock.h"
 #include "tests/support/log_capture.h"
@@ -33,9 +34,9 @@ TEST(XSoundBufFormulas, VolumeInHundredthsOfADecibel) {
         int64_t value;
         int expected;
     };
-    const Case cases[] = {{1000000, 0},    {999999, 0},    {500000, -602},  {250000, -1204},
+    const Case cases[] = {{1000000, 0},    {999999, 0},     {500000, -602}, {250000, -1204},
                           {125000, -1806}, {100000, -2000}, {10000, -4000}, {10, -10000},
-                          {9, -10000},     {1, -10000},    {0, -10000},     {-5, -10000},
+                          {9, -10000},     {1, -10000},     {0, -10000},    {-5, -10000},
                           {2000000, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(XSoundBuf::VolumeToCentibels(c.value, 1000000), c.expected) << c.value;
@@ -46,10 +47,9 @@ TEST(XSoundBufFormulas, PanMirrorsAroundTheCentre) {
         int64_t value;
         int expected;
     };
-    const Case cases[] = {{-200, -10000}, {-100, -10000}, {-99, -4000}, {-90, -2000},
-                          {-50, -602},    {-10, -91},     {0, 0},       {10, 91},
-                          {50, 602},      {90, 2000},     {99, 4000},   {100, 10000},
-                          {150, 10000}};
+    const Case cases[] = {{-200, -10000}, {-100, -10000}, {-99, -4000}, {-90, -2000}, {-50, -602},
+                          {-10, -91},     {0, 0},         {10, 91},     {50, 602},    {90, 2000},
+                          {99, 4000},     {100, 10000},   {150, 10000}};
     for (const Case& c : cases)
         EXPECT_EQ(XSoundBuf::PanToCentibels(c.value, 100), c.expected) << c.value;
 }

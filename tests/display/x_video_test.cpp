@@ -1,10 +1,11 @@
 // XVideo over the headless player: what plays, what raises, and how long it runs.
+#include "display/x_video.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <string>
 
-#include "display/x_video.h"
 #include "platform/clock.h"
 #include "tests/platform/movie_fixtures.h"
 #include "tests/support/log_capture.h"

@@ -194,9 +194,15 @@ TEST(GlyphIpaGothic, WindowsFaceNamesMapToTheirIpaFacesIgnoringAsciiCase) {
         const char* file;
     };
     const Case cases[] = {
-        {"", "ipag.ttf"},          {"ms gothic", "ipag.ttf"},   {"MS PGothic", "ipagp.ttf"},
-        {"MEIRYO", "ipagp.ttf"},   {"メイリオ", "ipagp.ttf"},   {"游ゴシック", "ipagp.ttf"},
-        {"ＭＳ Ｐ明朝", "ipamp.ttf"}, {"yu mincho", "ipamp.ttf"}, {"MS Mincho", "ipam.ttf"},
+        {"", "ipag.ttf"},
+        {"ms gothic", "ipag.ttf"},
+        {"MS PGothic", "ipagp.ttf"},
+        {"MEIRYO", "ipagp.ttf"},
+        {"メイリオ", "ipagp.ttf"},
+        {"游ゴシック", "ipagp.ttf"},
+        {"ＭＳ Ｐ明朝", "ipamp.ttf"},
+        {"yu mincho", "ipamp.ttf"},
+        {"MS Mincho", "ipam.ttf"},
         {"No Such Face", "ipag.ttf"},
     };
     for (const Case& c : cases) {

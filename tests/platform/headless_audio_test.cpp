@@ -48,8 +48,8 @@ TEST_F(HeadlessAudio, TheVirtualClockMixesExactlyTheFramesOfItsTime) {
 
     SoundBuffer* raw = nullptr;
     ASSERT_EQ(device.CreateBuffer(2, 44100, 4000, &raw), S_OK);
-    std::unique_ptr<SoundBuffer, void (*)(SoundBuffer*)> buffer(raw,
-                                                               [](SoundBuffer* b) { b->Release(); });
+    std::unique_ptr<SoundBuffer, void (*)(SoundBuffer*)> buffer(
+        raw, [](SoundBuffer* b) { b->Release(); });
     buffer->Play(true);
     device.SetCapture(true);
     lock.unlock();

@@ -81,9 +81,9 @@ TEST_F(NullManualMixer, VolumeAndPanFollowTheDecibelFormula) {
     };
     // 20000 * 10^(-602/2000) = 10000.7; -10000 is silence rather than -100 dB.
     const Case cases[] = {
-        {0, 0, 20000, 20000},       {0, -602, 20000, 10001}, {0, 602, 10001, 20000},
-        {-602, 0, 10001, 10001},    {-10000, 0, 0, 0},       {0, -10000, 20000, 0},
-        {0, 10000, 0, 20000},       {-2000, 0, 2000, 2000},
+        {0, 0, 20000, 20000},    {0, -602, 20000, 10001}, {0, 602, 10001, 20000},
+        {-602, 0, 10001, 10001}, {-10000, 0, 0, 0},       {0, -10000, 20000, 0},
+        {0, 10000, 0, 20000},    {-2000, 0, 2000, 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "volume " << c.volume << " pan " << c.pan);
@@ -192,10 +192,15 @@ TEST_F(NullManualMixer, CreateAcceptsOnlyTheSupportedFormats) {
         HRESULT result;
     };
     const Case cases[] = {
-        {1, 100, 4, S_OK},         {2, 200000, 0x0FFFF, S_OK}, {2, 96000, 4000, S_OK},
-        {0, 44100, 4000, E_INVALIDARG}, {3, 44100, 4000, E_INVALIDARG},
-        {2, 99, 4000, E_INVALIDARG},    {2, 200001, 4000, E_INVALIDARG},
-        {2, 44100, 3, E_INVALIDARG},    {2, 44100, 0x10000000, E_INVALIDARG},
+        {1, 100, 4, S_OK},
+        {2, 200000, 0x0FFFF, S_OK},
+        {2, 96000, 4000, S_OK},
+        {0, 44100, 4000, E_INVALIDARG},
+        {3, 44100, 4000, E_INVALIDARG},
+        {2, 99, 4000, E_INVALIDARG},
+        {2, 200001, 4000, E_INVALIDARG},
+        {2, 44100, 3, E_INVALIDARG},
+        {2, 44100, 0x10000000, E_INVALIDARG},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.channels << " ch " << c.rate << " Hz " << c.bytes);

@@ -1,4 +1,6 @@
 // The headless movie player: real decoding of the file, virtual time for its length.
+#include "platform/movie.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/movie.h"
 #include "platform/trace.h"
 #include "tests/platform/movie_fixtures.h"
 
@@ -46,8 +47,8 @@ TEST_F(HeadlessMovie, PlaysForTheContainersDurationOfClockTime) {
 
     ASSERT_TRUE(player->Run(error));
     ASSERT_EQ(trace_.size(), 1u);
-    EXPECT_EQ(trace_[0], "5000 movie play \"" + path + "\" video=320x240 audio=44100/1 duration=" +
-                             std::to_string(duration));
+    EXPECT_EQ(trace_[0], "5000 movie play \"" + path +
+                             "\" video=320x240 audio=44100/1 duration=" + std::to_string(duration));
     now_ += 1000;
     EXPECT_TRUE(player->IsPlaying());
     now_ += duration - 1000 - 1;

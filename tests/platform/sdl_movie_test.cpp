@@ -1,12 +1,13 @@
 // The decoding movie player, with its frames caught instead of shown and its sound mixed by the
 // silent real-time device, so it runs at the movie's own pace without a display or a card.
+#include "platform/sdl/sdl_movie.h"
+
 #include <gtest/gtest.h>
 
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "platform/sdl/sdl_movie.h"
 #include "platform/sound_device.h"
 #include "platform/sound_lock.h"
 #include "tests/platform/movie_fixtures.h"

@@ -84,15 +84,9 @@ TEST_F(Calc, ParenthesesKeepTheirValue) {
         const char* text;
         int32_t value;
     } cases[] = {
-        {"(a) + b", -4},
-        {"(a + b) - a", -7},
-        {"(a - 1) == b", 0},
-        {"(a + b) - c", -14},
-        {"(b == 1 + b * 2)", 0},
-        {"((a)) * (b)", -21},
-        {"(a) + (b) + (c)", 6},
-        {"-(a - 5)", 2},
-        {"!(a - 3)", 1},
+        {"(a) + b", -4},        {"(a + b) - a", -7},     {"(a - 1) == b", 0},
+        {"(a + b) - c", -14},   {"(b == 1 + b * 2)", 0}, {"((a)) * (b)", -21},
+        {"(a) + (b) + (c)", 6}, {"-(a - 5)", 2},         {"!(a - 3)", 1},
         {"(1 + 2 * 3) - 4", 3},
     };
     for (const Case& c : cases) {
@@ -145,8 +139,15 @@ TEST_F(Calc, ParseNumberBases) {
         const char* text;
         int32_t value;
     } cases[] = {
-        {"0", 0}, {"017", 15}, {"0x1f", 31}, {"0xFF", 255}, {"-017", -17}, {"-2147483648", INT32_MIN},
-        {"2147483647", INT32_MAX}, {"0x7FFFFFFF", INT32_MAX}, {"017777777777", INT32_MAX},
+        {"0", 0},
+        {"017", 15},
+        {"0x1f", 31},
+        {"0xFF", 255},
+        {"-017", -17},
+        {"-2147483648", INT32_MIN},
+        {"2147483647", INT32_MAX},
+        {"0x7FFFFFFF", INT32_MAX},
+        {"017777777777", INT32_MAX},
     };
     for (const Case& c : cases) EXPECT_EQ(CalcCompiler::ParseNumber(c.text), c.value) << c.text;
     for (const char* bad : {"", "-", "-2147483649", "020000000000", "0x1g", "1-", "--1", "+1"})
@@ -168,15 +169,19 @@ TEST_F(Calc, CodeShapes) {
         std::vector<int32_t> constants;
     } cases[] = {
         {"(a)", {word_imm(LOAD, 1, 2000), word(MOVE, 0, 1, 0)}, {}},
-        {"a = b + 1", {word_imm(LOAD, 0, 2001), word(ADD, 0, 0, 128), word_imm(SAVE, 0, 2000)}, {1}},
+        {"a = b + 1",
+         {word_imm(LOAD, 0, 2001), word(ADD, 0, 0, 128), word_imm(SAVE, 0, 2000)},
+         {1}},
         {"a == 1 | b == 2",
-         {word_imm(LOAD, 0, 2000), word(EQ, 0, 0, 128), word_imm(LOAD, 1, 2001), word(EQ, 1, 1, 129),
-          word(OR, 0, 0, 1)},
+         {word_imm(LOAD, 0, 2000), word(EQ, 0, 0, 128), word_imm(LOAD, 1, 2001),
+          word(EQ, 1, 1, 129), word(OR, 0, 0, 1)},
          {1, 2}},
         {"-5", {word(NEG, 0, 128, 0)}, {5}},
         {"--5", {word(NEG, 0, 128, 0), word(NEG, 0, 0, 0)}, {5}},
         {"a > 2", {word_imm(LOAD, 0, 2000), word(LT, 0, 128, 0)}, {2}},
-        {"a = b = 5", {word(MOVE, 0, 128, 0), word_imm(SAVE, 0, 2000), word_imm(SAVE, 0, 2001)}, {5}},
+        {"a = b = 5",
+         {word(MOVE, 0, 128, 0), word_imm(SAVE, 0, 2000), word_imm(SAVE, 0, 2001)},
+         {5}},
         {"7", {word(MOVE, 0, 128, 0)}, {7}},
     };
     for (const Case& c : cases) {
@@ -221,7 +226,8 @@ public:
         Outcome outcome;
         try {
             std::vector<int32_t> targets;
-            while (tokens_.size() - position_ > 2 && tokens_[position_].kind == CalcCompiler::VARIABLE &&
+            while (tokens_.size() - position_ > 2 &&
+                   tokens_[position_].kind == CalcCompiler::VARIABLE &&
                    tokens_[position_ + 1].kind == CalcCompiler::ASSIGN) {
                 targets.push_back(tokens_[position_].value);
                 position_ += 2;
@@ -252,19 +258,25 @@ private:
         Token t;
         if (!next(t)) throw std::string("不正な終端");
         switch (t.kind) {
-        case CalcCompiler::OPEN: {
-            nest();
-            ++parentheses_;
-            int32_t v = reduce(operand());
-            --counter_;
-            return v;
-        }
-        case CalcCompiler::CLOSE: throw std::string("不正な閉じ括弧");
-        case CalcCompiler::VALUE: return t.value;
-        case CalcCompiler::VARIABLE: return variables_[t.value];
-        case CalcCompiler::MINUS: return int32_t(0u - uint32_t(operand()));
-        case CalcCompiler::BANG: return operand() == 0;
-        default: throw std::string("値が必要");
+            case CalcCompiler::OPEN: {
+                nest();
+                ++parentheses_;
+                int32_t v = reduce(operand());
+                --counter_;
+                return v;
+            }
+            case CalcCompiler::CLOSE:
+                throw std::string("不正な閉じ括弧");
+            case CalcCompiler::VALUE:
+                return t.value;
+            case CalcCompiler::VARIABLE:
+                return variables_[t.value];
+            case CalcCompiler::MINUS:
+                return int32_t(0u - uint32_t(operand()));
+            case CalcCompiler::BANG:
+                return operand() == 0;
+            default:
+                throw std::string("値が必要");
         }
     }
     int32_t reduce(int32_t left) {
@@ -285,24 +297,38 @@ private:
     int32_t apply(uint8_t kind, int32_t x, int32_t y) {
         uint32_t ux = uint32_t(x), uy = uint32_t(y);
         switch (kind) {
-        case CalcCompiler::ASSIGN: throw std::string("不正な代入");
-        case CalcCompiler::PLUS: return int32_t(ux + uy);
-        case CalcCompiler::MINUS: return int32_t(ux - uy);
-        case CalcCompiler::TIMES: return int32_t(ux * uy);
-        case CalcCompiler::DIVIDE:
-            if (y == 0) return fault("ゼロ除算");
-            if (x == INT32_MIN && y == -1) return fault("オーバーフロー");
-            return x / y;
-        case CalcCompiler::EQUAL: return x == y;
-        case CalcCompiler::NOT_EQUAL: return x != y;
-        case CalcCompiler::GREATER: return x > y;
-        case CalcCompiler::LESS: return x < y;
-        case CalcCompiler::GREATER_EQUAL: return x >= y;
-        case CalcCompiler::LESS_EQUAL: return x <= y;
-        case CalcCompiler::AND: return x != 0 && y != 0;
-        case CalcCompiler::OR: return x != 0 || y != 0;
-        case CalcCompiler::XOR: return (x != 0) != (y != 0);
-        default: throw std::string("演算子が必要");
+            case CalcCompiler::ASSIGN:
+                throw std::string("不正な代入");
+            case CalcCompiler::PLUS:
+                return int32_t(ux + uy);
+            case CalcCompiler::MINUS:
+                return int32_t(ux - uy);
+            case CalcCompiler::TIMES:
+                return int32_t(ux * uy);
+            case CalcCompiler::DIVIDE:
+                if (y == 0) return fault("ゼロ除算");
+                if (x == INT32_MIN && y == -1) return fault("オーバーフロー");
+                return x / y;
+            case CalcCompiler::EQUAL:
+                return x == y;
+            case CalcCompiler::NOT_EQUAL:
+                return x != y;
+            case CalcCompiler::GREATER:
+                return x > y;
+            case CalcCompiler::LESS:
+                return x < y;
+            case CalcCompiler::GREATER_EQUAL:
+                return x >= y;
+            case CalcCompiler::LESS_EQUAL:
+                return x <= y;
+            case CalcCompiler::AND:
+                return x != 0 && y != 0;
+            case CalcCompiler::OR:
+                return x != 0 || y != 0;
+            case CalcCompiler::XOR:
+                return (x != 0) != (y != 0);
+            default:
+                throw std::string("演算子が必要");
         }
     }
     int32_t fault(const char* message) {
@@ -331,24 +357,37 @@ public:
 
     Piece atom() {
         switch (pick(6)) {
-        case 0: return {"a", {CalcCompiler::VARIABLE, 2000}};
-        case 1: return {"b", {CalcCompiler::VARIABLE, 2001}};
-        case 2: return {"c", {CalcCompiler::VARIABLE, 2002}};
-        case 3: return {"TWO", {CalcCompiler::VALUE, 2}};
-        case 4: return {"0x7FFFFFFF", {CalcCompiler::VALUE, INT32_MAX}};
-        default: {
-            int v = pick(12);
-            return {std::to_string(v), {CalcCompiler::VALUE, v}};
-        }
+            case 0:
+                return {"a", {CalcCompiler::VARIABLE, 2000}};
+            case 1:
+                return {"b", {CalcCompiler::VARIABLE, 2001}};
+            case 2:
+                return {"c", {CalcCompiler::VARIABLE, 2002}};
+            case 3:
+                return {"TWO", {CalcCompiler::VALUE, 2}};
+            case 4:
+                return {"0x7FFFFFFF", {CalcCompiler::VALUE, INT32_MAX}};
+            default: {
+                int v = pick(12);
+                return {std::to_string(v), {CalcCompiler::VALUE, v}};
+            }
         }
     }
 
     Piece op() {
         static const std::pair<const char*, uint8_t> ops[] = {
-            {"+", CalcCompiler::PLUS}, {"-", CalcCompiler::MINUS}, {"*", CalcCompiler::TIMES},
-            {"/", CalcCompiler::DIVIDE}, {"==", CalcCompiler::EQUAL}, {"!=", CalcCompiler::NOT_EQUAL},
-            {">", CalcCompiler::GREATER}, {"<", CalcCompiler::LESS}, {">=", CalcCompiler::GREATER_EQUAL},
-            {"<=", CalcCompiler::LESS_EQUAL}, {"&", CalcCompiler::AND}, {"|", CalcCompiler::OR},
+            {"+", CalcCompiler::PLUS},
+            {"-", CalcCompiler::MINUS},
+            {"*", CalcCompiler::TIMES},
+            {"/", CalcCompiler::DIVIDE},
+            {"==", CalcCompiler::EQUAL},
+            {"!=", CalcCompiler::NOT_EQUAL},
+            {">", CalcCompiler::GREATER},
+            {"<", CalcCompiler::LESS},
+            {">=", CalcCompiler::GREATER_EQUAL},
+            {"<=", CalcCompiler::LESS_EQUAL},
+            {"&", CalcCompiler::AND},
+            {"|", CalcCompiler::OR},
             {"^", CalcCompiler::XOR},
         };
         auto [text, kind] = ops[pick(13)];
@@ -361,7 +400,8 @@ public:
         if (choice == 0) {
             out.push_back(atom());
         } else if (choice == 1) {
-            out.push_back(pick(2) ? Piece{"-", {CalcCompiler::MINUS, 0}} : Piece{"!", {CalcCompiler::BANG, 0}});
+            out.push_back(pick(2) ? Piece{"-", {CalcCompiler::MINUS, 0}}
+                                  : Piece{"!", {CalcCompiler::BANG, 0}});
             expression(out, depth + 1);
         } else if (choice == 2) {
             out.push_back({"(", {CalcCompiler::OPEN, 0}});
@@ -379,12 +419,21 @@ public:
         int length = pick(8);
         for (int i = 0; i < length; ++i) {
             switch (pick(5)) {
-            case 0: out.push_back(atom()); break;
-            case 1: out.push_back(op()); break;
-            case 2: out.push_back({"(", {CalcCompiler::OPEN, 0}}); break;
-            case 3: out.push_back({")", {CalcCompiler::CLOSE, 0}}); break;
-            default:
-                out.push_back(pick(2) ? Piece{"=", {CalcCompiler::ASSIGN, 0}} : Piece{"!", {CalcCompiler::BANG, 0}});
+                case 0:
+                    out.push_back(atom());
+                    break;
+                case 1:
+                    out.push_back(op());
+                    break;
+                case 2:
+                    out.push_back({"(", {CalcCompiler::OPEN, 0}});
+                    break;
+                case 3:
+                    out.push_back({")", {CalcCompiler::CLOSE, 0}});
+                    break;
+                default:
+                    out.push_back(pick(2) ? Piece{"=", {CalcCompiler::ASSIGN, 0}}
+                                          : Piece{"!", {CalcCompiler::BANG, 0}});
             }
         }
     }
@@ -416,11 +465,12 @@ TEST_F(Calc, AgreesWithAReferenceEvaluator) {
         int32_t before[3] = {host.variables[2000], host.variables[2001], host.variables[2002]};
         Outcome actual = evaluate(text);
         for (int v = 0; v < 3; ++v) host.variables[2000 + v] = before[v];
-        bool same = actual.error == expected.error && (!expected.error.empty() || actual.value == expected.value);
+        bool same = actual.error == expected.error &&
+                    (!expected.error.empty() || actual.value == expected.value);
         if (!same) {
             ++failures;
-            ADD_FAILURE() << "\"" << text << "\": expected " << expected.value << " " << expected.error
-                          << ", got " << actual.value << " " << actual.error;
+            ADD_FAILURE() << "\"" << text << "\": expected " << expected.value << " "
+                          << expected.error << ", got " << actual.value << " " << actual.error;
         }
     }
 }

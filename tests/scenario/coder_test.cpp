@@ -85,7 +85,8 @@ TEST_F(Coder, FixAddrKeepsOpAndRegister) {
     coder.Emit(JPZ, 0);
     coder.FixAddr(0, 0xFFFFF);
     EXPECT_EQ(code.code[0], word_imm(JPZ, 1, 0xFFFFF));
-    EXPECT_EQ(test::error_of([&] { coder.FixAddr(1, 0); }), "runtime error: ScriptCoder::FixAddr[148]");
+    EXPECT_EQ(test::error_of([&] { coder.FixAddr(1, 0); }),
+              "runtime error: ScriptCoder::FixAddr[148]");
     EXPECT_EQ(test::error_of([&] { coder.FixAddr(0, 1u << 20); }),
               "runtime error: ScriptCoder::FixAddr[148]");
     EXPECT_EQ(code.code[0], word_imm(JPZ, 1, 0xFFFFF));

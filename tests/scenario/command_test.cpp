@@ -1,6 +1,7 @@
+#include "scenario/command.h"
+
 #include <gtest/gtest.h>
 
-#include "scenario/command.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/text.h"
 
@@ -22,7 +23,7 @@ TEST(CommandHash, FollowsTheMultiplyBy37Rule) {
         {"call", 5151544},
         {"tag", 162496},
         {"file", 5314448},
-        {"system", 3912348985u},  // wraps past 2^32
+        {"system", 3912348985u},         // wraps past 2^32
         {"\x83\x5B", 0x83 * 37 + 0x5B},  // lead and trail bytes count as unsigned bytes
     };
     for (const Case& c : cases) {

@@ -36,7 +36,8 @@ public:
         context.ReadLines(lines);
         std::string record = "lines[";
         for (const std::string& line : lines) record += line + "|";
-        test::transcript().records.push_back(record + "]@" + context.Position() + " " + context.FileName());
+        test::transcript().records.push_back(record + "]@" + context.Position() + " " +
+                                             context.FileName());
     }
     void Execute(Instance&, Param&) override {}
 };
@@ -69,7 +70,8 @@ protected:
         host.add_file("f", c.source);
         EXPECT_EQ(test::error_of([&] { host.run(); }), "") << c.name;
         EXPECT_EQ(test::transcript().records, c.records) << c.name;
-        for (auto [index, value] : c.variables) EXPECT_EQ(host.GetVar(index), value) << c.name << " var " << index;
+        for (auto [index, value] : c.variables)
+            EXPECT_EQ(host.GetVar(index), value) << c.name << " var " << index;
         EXPECT_TRUE(host.instances().empty()) << c.name;
     }
     test::LogCapture log;
@@ -78,79 +80,171 @@ protected:
 TEST_F(Compiler, ScenariosRun) {
     const std::string dash = "\x81\x5D";  // its trail byte is "]"
     const RunCase cases[] = {
-        {"S1", join_lines({"Hello", "World", "", "Next"}), {"text(\"Hello\",\"World\")", "text(\"Next\")"}, {}},
-        {"S2", join_lines({"A[x]B", "C"}),
-         {"mode(\"nobreak\",\"nowait\")", "text(\"A\")", "macro(\"x\")", "mode()", "text(\"B\",\"C\")"}, {}},
+        {"S1",
+         join_lines({"Hello", "World", "", "Next"}),
+         {"text(\"Hello\",\"World\")", "text(\"Next\")"},
+         {}},
+        {"S2",
+         join_lines({"A[x]B", "C"}),
+         {"mode(\"nobreak\",\"nowait\")", "text(\"A\")", "macro(\"x\")", "mode()",
+          "text(\"B\",\"C\")"},
+         {}},
         {"S3", "\x81\x5B\x41", {"text(\"\x81\x5B\x41\")"}, {}},
-        {"S3b", "[a" + dash + "b]", {"mode(\"nobreak\",\"nowait\")", "macro(\"a" + dash + "b\")", "mode()"}, {}},
+        {"S3b",
+         "[a" + dash + "b]",
+         {"mode(\"nobreak\",\"nowait\")", "macro(\"a" + dash + "b\")", "mode()"},
+         {}},
         {"S4", "?a = b = 5", {}, {{2000, 5}, {2001, 5}}},
-        {"S5", join_lines({"?a = 1 - 2 * 3 + 4", "?b = 1 + 2 * 3 == 8"}), {}, {{2000, -9}, {2001, 1}}},
+        {"S5",
+         join_lines({"?a = 1 - 2 * 3 + 4", "?b = 1 + 2 * 3 == 8"}),
+         {},
+         {{2000, -9}, {2001, 1}}},
         {"S6", join_lines({"?a = 3", "?b = 0 - 7", "?c = (a) + b"}), {}, {{2002, -4}}},
         {"S6b", join_lines({"?a = 3", "?b = 0 - 7", "?c = (a + b) - a"}), {}, {{2002, -7}}},
         {"S6c", join_lines({"?b = 0 - 7", "?c = (b == 1 + b * 2)"}), {}, {{2002, 0}}},
         {"S6d", "?\x83\x5B\x83\x8D = 7", {}, {{2003, 7}}},
-        {"S7", join_lines({"?a = 6", ".if a == 5", ".rec five", ".elsif a == 6", ".rec six", ".else", ".rec other", ".end"}),
-         {"rec(\"six\")"}, {}},
-        {"S7 else", join_lines({"?a = 7", ".if a == 5", ".rec five", ".elsif a == 6", ".rec six", ".else", ".rec other", ".end"}),
-         {"rec(\"other\")"}, {}},
-        {"S8", join_lines({"?a = 0", ".loop", "?a = a + 1", ".retry if a < 3", ".break", ".end", ".rec done"}),
-         {"rec(\"done\")"}, {{2000, 3}}},
-        {"S9", join_lines({"?a = 2", ".switch a", ".rec skipped", ".case 1", ".rec one", ".case TWO 3", ".rec two", ".case", ".rec dflt", ".end"}),
-         {"rec(\"two\")"}, {}},
-        {"S9 default", join_lines({"?a = 9", ".switch a", ".case 1", ".rec one", ".case TWO 3", ".rec two", ".case", ".rec dflt", ".end"}),
-         {"rec(\"dflt\")"}, {}},
-        {"S9 none", join_lines({"?a = 9", ".switch a", ".case 1", ".rec one", ".end", ".rec after"}), {"rec(\"after\")"}, {}},
-        {"S10", join_lines({".gosub s", ".rec back", ".goto done", ".sub s", ".rec in", ".return", ".rec never", ".end", "#done", ".rec end"}),
-         {"rec(\"in\")", "rec(\"back\")", "rec(\"end\")"}, {}},
+        {"S7",
+         join_lines({"?a = 6", ".if a == 5", ".rec five", ".elsif a == 6", ".rec six", ".else",
+                     ".rec other", ".end"}),
+         {"rec(\"six\")"},
+         {}},
+        {"S7 else",
+         join_lines({"?a = 7", ".if a == 5", ".rec five", ".elsif a == 6", ".rec six", ".else",
+                     ".rec other", ".end"}),
+         {"rec(\"other\")"},
+         {}},
+        {"S8",
+         join_lines(
+             {"?a = 0", ".loop", "?a = a + 1", ".retry if a < 3", ".break", ".end", ".rec done"}),
+         {"rec(\"done\")"},
+         {{2000, 3}}},
+        {"S9",
+         join_lines({"?a = 2", ".switch a", ".rec skipped", ".case 1", ".rec one", ".case TWO 3",
+                     ".rec two", ".case", ".rec dflt", ".end"}),
+         {"rec(\"two\")"},
+         {}},
+        {"S9 default",
+         join_lines({"?a = 9", ".switch a", ".case 1", ".rec one", ".case TWO 3", ".rec two",
+                     ".case", ".rec dflt", ".end"}),
+         {"rec(\"dflt\")"},
+         {}},
+        {"S9 none",
+         join_lines({"?a = 9", ".switch a", ".case 1", ".rec one", ".end", ".rec after"}),
+         {"rec(\"after\")"},
+         {}},
+        {"S10",
+         join_lines({".gosub s", ".rec back", ".goto done", ".sub s", ".rec in", ".return",
+                     ".rec never", ".end", "#done", ".rec end"}),
+         {"rec(\"in\")", "rec(\"back\")", "rec(\"end\")"},
+         {}},
         {"S11", join_lines({"?a = 0", ".rec x if a == 1", ".rec y if a == 0"}), {"rec(\"y\")"}, {}},
-        {"S12", join_lines({".sel 2", ".case 1", ".rec one", ".case 2", ".rec two", ".end"}), {"rec(\"two\")"}, {}},
+        {"S12",
+         join_lines({".sel 2", ".case 1", ".rec one", ".case 2", ".rec two", ".end"}),
+         {"rec(\"two\")"},
+         {}},
         {"S20", join_lines({"?a = 1", "?b = a + 1"}), {}, {{2000, 1}, {2001, 2}}},
-        {"S21", join_lines({"?a = 0", ".gosub s", ".rec after", ".goto e", ".sub s", ".return if a == 1", ".rec insub", ".end", "#e"}),
-         {"rec(\"insub\")", "rec(\"after\")"}, {}},
-        {"S21 a=1", join_lines({"?a = 1", ".gosub s", ".rec after", ".goto e", ".sub s", ".return if a == 1", ".rec insub", ".end", "#e"}),
-         {"rec(\"after\")"}, {}},
-        {"return if nothing", join_lines({".gosub s", ".rec after", ".goto e", ".sub s", ".return if", ".rec insub", ".end", "#e"}),
-         {"rec(\"after\")"}, {}},
+        {"S21",
+         join_lines({"?a = 0", ".gosub s", ".rec after", ".goto e", ".sub s", ".return if a == 1",
+                     ".rec insub", ".end", "#e"}),
+         {"rec(\"insub\")", "rec(\"after\")"},
+         {}},
+        {"S21 a=1",
+         join_lines({"?a = 1", ".gosub s", ".rec after", ".goto e", ".sub s", ".return if a == 1",
+                     ".rec insub", ".end", "#e"}),
+         {"rec(\"after\")"},
+         {}},
+        {"return if nothing",
+         join_lines({".gosub s", ".rec after", ".goto e", ".sub s", ".return if", ".rec insub",
+                     ".end", "#e"}),
+         {"rec(\"after\")"},
+         {}},
         {"S22", "x[y", {"text(\"x[y\")"}, {}},
         // Text just before a block's line is shown once: the block starts after it.
-        {"text before a loop", join_lines({"?a = 0", "Hello", ".loop", "?a = a + 1", ".break if a == 3", ".end"}),
-         {"text(\"Hello\")"}, {{2000, 3}}},
-        {"text before a retried loop", join_lines({"?a = 0", "Hi", ".loop", "?a = a + 1", ".retry if a < 2", ".break", ".end", ".rec done"}),
-         {"text(\"Hi\")", "rec(\"done\")"}, {{2000, 2}}},
-        {"[ without ] after a macro", "[m]a[b", {"mode(\"nobreak\",\"nowait\")", "macro(\"m\")", "mode()", "text(\"a[b\")"}, {}},
-        {"macro words and condition", "[m p q if a == 0]", {"mode(\"nobreak\",\"nowait\")", "macro(\"m\",\"p\",\"q\")", "mode()"}, {}},
-        {"text lines keep their blanks", join_lines({"Two words", "  and  more  "}), {"text(\"Two words\",\"and  more\")"}, {}},
-        {"text around a macro is not trimmed", "say [m a] it",
-         {"mode(\"nobreak\",\"nowait\")", "text(\"say \")", "macro(\"m\",\"a\")", "mode()", "text(\" it\")"}, {}},
+        {"text before a loop",
+         join_lines({"?a = 0", "Hello", ".loop", "?a = a + 1", ".break if a == 3", ".end"}),
+         {"text(\"Hello\")"},
+         {{2000, 3}}},
+        {"text before a retried loop",
+         join_lines({"?a = 0", "Hi", ".loop", "?a = a + 1", ".retry if a < 2", ".break", ".end",
+                     ".rec done"}),
+         {"text(\"Hi\")", "rec(\"done\")"},
+         {{2000, 2}}},
+        {"[ without ] after a macro",
+         "[m]a[b",
+         {"mode(\"nobreak\",\"nowait\")", "macro(\"m\")", "mode()", "text(\"a[b\")"},
+         {}},
+        {"macro words and condition",
+         "[m p q if a == 0]",
+         {"mode(\"nobreak\",\"nowait\")", "macro(\"m\",\"p\",\"q\")", "mode()"},
+         {}},
+        {"text lines keep their blanks",
+         join_lines({"Two words", "  and  more  "}),
+         {"text(\"Two words\",\"and  more\")"},
+         {}},
+        {"text around a macro is not trimmed",
+         "say [m a] it",
+         {"mode(\"nobreak\",\"nowait\")", "text(\"say \")", "macro(\"m\",\"a\")", "mode()",
+          "text(\" it\")"},
+         {}},
         {"blank line ends text", join_lines({"A", "   ", "B"}), {"text(\"A\")", "text(\"B\")"}, {}},
         {"comment ends text", join_lines({"A", "; note", "B"}), {"text(\"A\")", "text(\"B\")"}, {}},
         // Files of one or two bytes fail the length test, so the short rows end in a line feed.
         {"dot alone is text", ".\n\n", {"text()"}, {}},
-        {"goto #x", join_lines({".goto #x", ".rec skipped", "#x", ".rec one"}), {"rec(\"one\")"}, {}},
+        {"goto #x",
+         join_lines({".goto #x", ".rec skipped", "#x", ".rec one"}),
+         {"rec(\"one\")"},
+         {}},
         {"goto x", join_lines({".goto x", ".rec skipped", "#x", ".rec one"}), {"rec(\"one\")"}, {}},
-        {"goto if taken", join_lines({"?a = 1", ".goto x if a == 1", ".rec skipped", "#x", ".rec one"}),
-         {"rec(\"one\")"}, {}},
-        {"goto if not taken", join_lines({"?a = 0", ".goto x if a == 1", ".rec passed", "#x", ".rec one"}),
-         {"rec(\"passed\")", "rec(\"one\")"}, {}},
+        {"goto if taken",
+         join_lines({"?a = 1", ".goto x if a == 1", ".rec skipped", "#x", ".rec one"}),
+         {"rec(\"one\")"},
+         {}},
+        {"goto if not taken",
+         join_lines({"?a = 0", ".goto x if a == 1", ".rec passed", "#x", ".rec one"}),
+         {"rec(\"passed\")", "rec(\"one\")"},
+         {}},
         {"label and sub share a name",
          join_lines({".gosub x", ".goto x", ".sub x", ".rec insub", ".end", "#x", ".rec atlabel"}),
-         {"rec(\"insub\")", "rec(\"atlabel\")"}, {}},
-        {"if assigns", join_lines({".if a = 1", ".rec yes", ".end"}), {"rec(\"yes\")"}, {{2000, 1}}},
-        {"retry in switch", join_lines({"?a = 0", ".switch a = a + 1", ".case 1", ".retry", ".case 2", ".rec two", ".end"}),
-         {"rec(\"two\")"}, {{2000, 2}}},
-        {"retry in a command's switch", join_lines({".sel 1", ".case 1", "?a = a + 1", ".retry if a < 3", ".end"}),
-         {}, {{2000, 3}}},
-        {"break in if in loop", join_lines({"?a = 0", ".loop", "?a = a + 1", ".if a == 3", ".break", ".end", ".end", ".rec out"}),
-         {"rec(\"out\")"}, {{2000, 3}}},
+         {"rec(\"insub\")", "rec(\"atlabel\")"},
+         {}},
+        {"if assigns",
+         join_lines({".if a = 1", ".rec yes", ".end"}),
+         {"rec(\"yes\")"},
+         {{2000, 1}}},
+        {"retry in switch",
+         join_lines(
+             {"?a = 0", ".switch a = a + 1", ".case 1", ".retry", ".case 2", ".rec two", ".end"}),
+         {"rec(\"two\")"},
+         {{2000, 2}}},
+        {"retry in a command's switch",
+         join_lines({".sel 1", ".case 1", "?a = a + 1", ".retry if a < 3", ".end"}),
+         {},
+         {{2000, 3}}},
+        {"break in if in loop",
+         join_lines(
+             {"?a = 0", ".loop", "?a = a + 1", ".if a == 3", ".break", ".end", ".end", ".rec out"}),
+         {"rec(\"out\")"},
+         {{2000, 3}}},
         {"trailing if", ".rec x if", {"rec(\"x\")"}, {}},
-        {"case literals", join_lines({"?a = 0 - 17", ".switch a", ".case 017", ".rec octal", ".case -017", ".rec minus", ".end"}),
-         {"rec(\"minus\")"}, {}},
-        {"case minimum", join_lines({"?a = 0 - 2147483647 - 1", ".switch a", ".case -2147483648", ".rec min", ".end"}),
-         {"rec(\"min\")"}, {}},
-        {"gosub if", join_lines({"?a = 1", ".gosub s if a", ".gosub s if a == 0", ".goto e", ".sub s", ".rec in", ".end", "#e"}),
-         {"rec(\"in\")"}, {}},
-        {"else attaches to the if", join_lines({"?a = 0", ".if a == 1", ".loop", ".else", ".rec else", ".end", ".end"}),
-         {"rec(\"else\")"}, {}},
+        {"case literals",
+         join_lines({"?a = 0 - 17", ".switch a", ".case 017", ".rec octal", ".case -017",
+                     ".rec minus", ".end"}),
+         {"rec(\"minus\")"},
+         {}},
+        {"case minimum",
+         join_lines(
+             {"?a = 0 - 2147483647 - 1", ".switch a", ".case -2147483648", ".rec min", ".end"}),
+         {"rec(\"min\")"},
+         {}},
+        {"gosub if",
+         join_lines({"?a = 1", ".gosub s if a", ".gosub s if a == 0", ".goto e", ".sub s",
+                     ".rec in", ".end", "#e"}),
+         {"rec(\"in\")"},
+         {}},
+        {"else attaches to the if",
+         join_lines({"?a = 0", ".if a == 1", ".loop", ".else", ".rec else", ".end", ".end"}),
+         {"rec(\"else\")"},
+         {}},
     };
     for (const RunCase& c : cases) {
         test::transcript().clear();
@@ -171,9 +265,12 @@ TEST_F(Compiler, LoopAndSubEndsAtTheEndOfTheFileAreClosedAndReported) {
         std::vector<bool> steps;
         std::vector<std::string> log;
     } cases[] = {
-        {join_lines({".if a == 1", ".rec in"}), {true, true, false}, {"ブロック終端が無い「f[1]」"}},
+        {join_lines({".if a == 1", ".rec in"}),
+         {true, true, false},
+         {"ブロック終端が無い「f[1]」"}},
         {join_lines({".sub s", ".rec x"}), {true, false}, {"ブロック終端が無い「f[1]」"}},
-        {join_lines({"?a = 0", ".loop", ".if a == 1", "?a = 5"}), {},
+        {join_lines({"?a = 0", ".loop", ".if a == 1", "?a = 5"}),
+         {},
          {"ブロック終端が無い「f[3]」", "ブロック終端が無い「f[2]」"}},
     };
     for (const Case& c : cases) {
@@ -238,7 +335,8 @@ TEST_F(Compiler, ErrorRows) {
         {"?1 + 2)", "ネスト不整合", "compile error: f[1]"},
         {join_lines({".switch a", ".case q"}), "「q」は定数ではない", "compile error: f[2]"},
         {join_lines({".switch a", ".case 08"}), "数値表記「08」が不正", "compile error: f[2]"},
-        {join_lines({"Text", "more", "", ".rec x if zz"}), "未定義の識別子「zz」", "compile error: f[4]"},
+        {join_lines({"Text", "more", "", ".rec x if zz"}), "未定義の識別子「zz」",
+         "compile error: f[4]"},
         {join_lines({"Text", "[m if qq]"}), "未定義の識別子「qq」", "compile error: f[2]"},
         {many, "定数オーバー", "compile error: f[897]"},
     };
@@ -266,7 +364,7 @@ TEST_F(Compiler, FieldsTooLargeAreEmitErrors) {
         std::string raised;
     } cases[] = {
         {join_lines({".switch a", ".case" + values}), "compile error: f[2]"},  // a skip of 1024
-        {"?big = 1", "compile error: f[1]"},                                  // index 2^20
+        {"?big = 1", "compile error: f[1]"},                                   // index 2^20
     };
     for (const Case& c : cases) {
         test::TestHost host;
@@ -274,7 +372,8 @@ TEST_F(Compiler, FieldsTooLargeAreEmitErrors) {
         log.clear();
         host.add_file("f", c.source);
         EXPECT_EQ(test::error_of([&] { host.Load("f"); }), c.raised);
-        EXPECT_EQ(log.lines().front().rfind("runtime error: ScriptCoder::Emit[", 0), 0u) << log.lines().front();
+        EXPECT_EQ(log.lines().front().rfind("runtime error: ScriptCoder::Emit[", 0), 0u)
+            << log.lines().front();
     }
 }
 
@@ -282,7 +381,8 @@ TEST_F(Compiler, GoldenCallWords) {
     test::TestHost host;
     ScriptCode code;
     ScriptCompiler::Compile(host, code, "f", ".call sub#back");
-    EXPECT_EQ(code.code, (std::vector<uint32_t>{0x08000002, 0x004E9B38, 0x00027AC0, 0, 0x00511790, 1}));
+    EXPECT_EQ(code.code,
+              (std::vector<uint32_t>{0x08000002, 0x004E9B38, 0x00027AC0, 0, 0x00511790, 1}));
     EXPECT_EQ(code.strings, (std::vector<std::string>{"back", "sub"}));
 }
 
@@ -291,7 +391,8 @@ TEST_F(Compiler, GoldenShapes) {
         std::string source;
         std::vector<uint32_t> words;
     } cases[] = {
-        {join_lines({"?a = 1", "?b = a + 1"}), {0x18020000, 0xB80007D0, 0xB00007D0, 0x30000080, 0xB80007D1}},
+        {join_lines({"?a = 1", "?b = a + 1"}),
+         {0x18020000, 0xB80007D0, 0xB00007D0, 0x30000080, 0xB80007D1}},
         // E, JPZ L1, body, JP END, L1: F, JPZ L2, body, JP END, L2: body, END:
         {join_lines({".if a", ".elsif b", ".else", ".end"}),
          {word_imm(LOAD, 0, 2000), word_imm(JPZ, 0, 3), word_imm(JP, 0, 6), word_imm(LOAD, 0, 2001),
@@ -304,11 +405,14 @@ TEST_F(Compiler, GoldenShapes) {
          {word_imm(LOAD, 0, 2000), word_imm(JP, 0, 3), word_imm(JP, 0, 7), word(IFEQ, 0, 128, 2),
           word(IFEQ, 0, 129, 1), word_imm(JP, 0, 7), word_imm(JP, 0, 7)}},
         // JP END, name: body, RET, END:
-        {join_lines({".sub s", ".end", ".gosub s"}), {word_imm(JP, 0, 2), word(RET, 0, 0, 0), word_imm(CO, 0, 1)}},
+        {join_lines({".sub s", ".end", ".gosub s"}),
+         {word_imm(JP, 0, 2), word(RET, 0, 0, 0), word_imm(CO, 0, 1)}},
         // a guarded return
-        {join_lines({".return if a"}), {word_imm(LOAD, 0, 2000), word_imm(JPZ, 0, 3), word(RET, 0, 0, 0)}},
+        {join_lines({".return if a"}),
+         {word_imm(LOAD, 0, 2000), word_imm(JPZ, 0, 3), word(RET, 0, 0, 0)}},
         // E, JPZ L, the command's code, L: (no argument bytes make a named-values call)
-        {".rec if a", {word_imm(LOAD, 0, 2000), word_imm(JPZ, 0, 4), word(COM, 0, 0, 0), CommandHash("rec")}},
+        {".rec if a",
+         {word_imm(LOAD, 0, 2000), word_imm(JPZ, 0, 4), word(COM, 0, 0, 0), CommandHash("rec")}},
         // the stub writes "ab" as the bytes 02 61 62: one data word, its last byte 0
         {".rec ab", {word_imm(CODE, 0, 3), CommandHash("rec"), 0x00626102}},
         // a conditional goto jumps when the condition holds
@@ -332,17 +436,20 @@ TEST_F(Compiler, PlainBlocksOfACommandCloseAtEndAndHideFromSearches) {
         {join_lines({".plain", ".end"}), {word(COM, 0, 0, 0), plain}, {}},
         // "break" looks past the plain block for the loop: JP END, then the loop's JP START.
         {join_lines({".loop", ".plain", ".break", ".end", ".end"}),
-         {word(COM, 0, 0, 0), plain, word_imm(JP, 0, 4), word_imm(JP, 0, 0)}, {}},
+         {word(COM, 0, 0, 0), plain, word_imm(JP, 0, 4), word_imm(JP, 0, 0)},
+         {}},
         {join_lines({".plain", ".break"}), {}, {"対応するブロックが無い", "compile error: f[2]"}},
         {join_lines({".plain", ".else"}), {}, {"対応するブロックが無い", "compile error: f[2]"}},
-        {join_lines({"?a = 1", ".plain"}), {word(MOVE, 0, 128, 0), word_imm(SAVE, 0, 2000), word(COM, 0, 0, 0), plain},
+        {join_lines({"?a = 1", ".plain"}),
+         {word(MOVE, 0, 128, 0), word_imm(SAVE, 0, 2000), word(COM, 0, 0, 0), plain},
          {"ブロック終端が無い「f[2]」"}},
     };
     for (const Case& c : cases) {
         test::TestHost host;
         ScriptCode code;
         log.clear();
-        std::string error = test::error_of([&] { ScriptCompiler::Compile(host, code, "f", c.source); });
+        std::string error =
+            test::error_of([&] { ScriptCompiler::Compile(host, code, "f", c.source); });
         EXPECT_EQ(error.empty(), !c.words.empty()) << c.source;
         if (!c.words.empty()) {
             EXPECT_EQ(code.code, c.words) << c.source;
@@ -360,10 +467,12 @@ TEST_F(Compiler, LabelsAreEverythingAfterTheHash) {
 
 TEST_F(Compiler, ContextReadsLines) {
     test::TestHost host;
-    host.add_file("f", join_lines({".readblock", "one", "", ";c", "two", ".readlines", "x", "", ";c", "y", ".rec z"}));
+    host.add_file("f", join_lines({".readblock", "one", "", ";c", "two", ".readlines", "x", "",
+                                   ";c", "y", ".rec z"}));
     host.run();
     EXPECT_EQ(test::transcript().records,
-              (std::vector<std::string>{"block[one\n\n;c\ntwo\n]@f[5]", "lines[x|y|]@f[10] f", "rec(\"z\")"}));
+              (std::vector<std::string>{"block[one\n\n;c\ntwo\n]@f[5]", "lines[x|y|]@f[10] f",
+                                        "rec(\"z\")"}));
 }
 
 TEST_F(Compiler, ContextReadsToTheEndOfTheFile) {

@@ -159,9 +159,9 @@ TEST_F(Interpreter, ConstantOperandPastThePoolReadsZero) {
 TEST_F(Interpreter, ConditionalJumpsYieldTakenOrNotAndSkipsNever) {
     // r0 = 0. JPZ taken to 2, JPNZ not taken, IFNZ/IFEQ/IFZ run on without a yield.
     code.constants = {0};
-    code.code = {word_imm(JPZ, 0, 2), word(31, 0, 0, 0), word_imm(JPNZ, 0, 0),
+    code.code = {word_imm(JPZ, 0, 2), word(31, 0, 0, 0),     word_imm(JPNZ, 0, 0),
                  word(IFNZ, 0, 0, 1), word(IFEQ, 0, 128, 1), word(31, 0, 0, 0),
-                 word(IFZ, 0, 0, 1), word(31, 0, 0, 0), word_imm(LOAD, 5, 3)};
+                 word(IFZ, 0, 0, 1),  word(31, 0, 0, 0),     word_imm(LOAD, 5, 3)};
     host.variables[3] = 8;
     State state(host, code);
     EXPECT_TRUE(state.Run());
@@ -240,8 +240,8 @@ TEST_F(Interpreter, GotoFromACommandTakesEffectAtTheNextStep) {
     const uint32_t g = CommandHash("goto");
     code.strings = {"there"};
     code.labels = {{"there", 5}};
-    code.code = {word(COM, 0, 0, 1), CommandHash("probe"), g, 0, word(31, 0, 0, 0),
-                 word_imm(LOAD, 0, 1)};
+    code.code = {word(COM, 0, 0, 1), CommandHash("probe"), g, 0,
+                 word(31, 0, 0, 0),  word_imm(LOAD, 0, 1)};
     host.variables[1] = 77;
     State state(host, code);
     EXPECT_TRUE(state.Run());

@@ -22,7 +22,9 @@ using test::from_hex;
 // Reads "<name>.txt" of the folder "script", as the game does, with a zero byte after it.
 class FileHost : public Script {
 public:
-    explicit FileHost(const PackStorage& storage) : storage_(storage) { test::transcript().clear(); }
+    explicit FileHost(const PackStorage& storage) : storage_(storage) {
+        test::transcript().clear();
+    }
 
     void ReadFile(const char* name, Buffer& buffer) override {
         pack_in in;
@@ -61,11 +63,13 @@ TEST(ScenarioPack, PackedAndLooseFilesCallEachOther) {
     FileHost vm(storage);
     vm.Load("start");
     for (int i = 0; i < 10 && !vm.instances().empty(); ++i) vm.Step();
-    EXPECT_EQ(test::transcript().records, (std::vector<std::string>{"rec(\"title\")", "rec(\"back\")"}));
+    EXPECT_EQ(test::transcript().records,
+              (std::vector<std::string>{"rec(\"title\")", "rec(\"back\")"}));
 
     vm.Load("start");
     const std::string before = saved(vm);
-    const std::string escape = from_hex("01000000 07") + "..\\..\\x" + from_hex("00000000 00000000");
+    const std::string escape =
+        from_hex("01000000 07") + "..\\..\\x" + from_hex("00000000 00000000");
     memory_in in(escape.data(), uint32_t(escape.size()));
     EXPECT_EQ(test::error_of([&] { vm.Restore(in); }), "ロードエラー");
     EXPECT_EQ(saved(vm), before);

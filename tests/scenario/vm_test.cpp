@@ -100,7 +100,8 @@ TEST_F(Vm, SaveInsideACallAndRestore) {
     host.add_file("sub", join_lines({".save", ".rec s2"}));
     host.Load("main");
     host.step_all();
-    const std::string section = from_hex("02000000 04") + "main" + from_hex("04000000 00000000 03") + "sub" +
+    const std::string section = from_hex("02000000 04") + "main" +
+                                from_hex("04000000 00000000 03") + "sub" +
                                 from_hex("00000000 00000000");
     EXPECT_EQ(test::transcript().last_save, section);
     EXPECT_EQ(section.size(), 29u);
@@ -114,7 +115,8 @@ TEST_F(Vm, SaveInsideACallAndRestore) {
 }
 
 TEST_F(Vm, ReturnStackIsSavedAndRegistersStartAtZero) {
-    host.add_file("f", join_lines({".gosub s", ".rec back", ".goto e", ".sub s", "?a = 5", ".save", ".end", "#e"}));
+    host.add_file("f", join_lines({".gosub s", ".rec back", ".goto e", ".sub s", "?a = 5", ".save",
+                                   ".end", "#e"}));
     host.run();
     // The return address (1) is the word after the gosub.
     const std::string saved = test::transcript().last_save;
@@ -184,7 +186,8 @@ TEST_F(Vm, FailedCallLeavesTheStacks) {
     host.add_file("bad", ".nosuch");
     host.Load("f");
     const std::string before = host.save();
-    for (const char* name : {"bad", "missing"}) EXPECT_NE(test::error_of([&] { host.Call(name); }), "");
+    for (const char* name : {"bad", "missing"})
+        EXPECT_NE(test::error_of([&] { host.Call(name); }), "");
     EXPECT_EQ(host.instances().size(), 1u);
     EXPECT_EQ(host.codes().size(), 1u);
     EXPECT_EQ(host.save(), before);
@@ -240,8 +243,8 @@ protected:
 };
 
 TEST_F(Restore, BadSectionsAreRefusedAndChangeNothing) {
-    const std::string good = from_hex("02000000 04") + "main" + from_hex("04000000 00000000 03") + "sub" +
-                             from_hex("00000000 00000000");
+    const std::string good = from_hex("02000000 04") + "main" + from_hex("04000000 00000000 03") +
+                             "sub" + from_hex("00000000 00000000");
     std::string pc_inside = good, pc_past = good;
     pc_inside[9] = 1;  // inside the words of ".call sub"
     pc_past[9] = 99;
@@ -249,7 +252,8 @@ TEST_F(Restore, BadSectionsAreRefusedAndChangeNothing) {
         good.substr(0, 20),
         good.substr(0, 3),
         from_hex("01000000 04") + "main" + from_hex("00000000 FFFFFFFF"),
-        from_hex("01000000 04") + "main" + from_hex("00000000 01000000 01000000"),  // return inside a call
+        from_hex("01000000 04") + "main" +
+            from_hex("00000000 01000000 01000000"),                        // return inside a call
         from_hex("01000000 04") + "main" + from_hex("00000000 01000000"),  // depth without entries
         pc_inside,
         pc_past,
@@ -259,7 +263,8 @@ TEST_F(Restore, BadSectionsAreRefusedAndChangeNothing) {
     };
     for (const std::string& row : rows) {
         log.clear();
-        EXPECT_EQ(test::error_of([&] { restore(host, row); }), "無効なセーブデータ") << test::hex_dump(row);
+        EXPECT_EQ(test::error_of([&] { restore(host, row); }), "無効なセーブデータ")
+            << test::hex_dump(row);
         expect_unchanged();
     }
 }
@@ -275,8 +280,8 @@ TEST_F(Restore, PcAtTheEndAndOnBoundariesIsAccepted) {
 }
 
 TEST_F(Restore, MissingFileRaisesTheHostsError) {
-    const std::string row = from_hex("02000000 01") + "x" + from_hex("00000000 00000000 04") + "gone" +
-                            from_hex("00000000 00000000");
+    const std::string row = from_hex("02000000 01") + "x" + from_hex("00000000 00000000 04") +
+                            "gone" + from_hex("00000000 00000000");
     EXPECT_EQ(test::error_of([&] { restore(host, row); }), "ロードエラー");
     expect_unchanged();
 }
@@ -298,8 +303,8 @@ TEST_F(Restore, ReadingAndCommittingAreSeparate) {
 }
 
 TEST_F(Restore, DamagedSectionsNeverRunOutsideTheCode) {
-    const std::string good = from_hex("02000000 04") + "main" + from_hex("04000000 00000000 03") + "sub" +
-                             from_hex("00000000 00000000");
+    const std::string good = from_hex("02000000 04") + "main" + from_hex("04000000 00000000 03") +
+                             "sub" + from_hex("00000000 00000000");
     std::mt19937 random(7);
     int accepted = 0;
     for (int round = 0; round < 2000; ++round) {
@@ -310,12 +315,14 @@ TEST_F(Restore, DamagedSectionsNeverRunOutsideTheCode) {
         log.clear();
         std::string error = test::error_of([&] { restore(host, row); });
         if (!error.empty()) {
-            EXPECT_TRUE(error == "無効なセーブデータ" || error == "ロードエラー") << test::hex_dump(row);
+            EXPECT_TRUE(error == "無効なセーブデータ" || error == "ロードエラー")
+                << test::hex_dump(row);
             continue;
         }
         ++accepted;
         // Whatever was accepted runs from instruction starts only; commands may still fail.
-        for (int i = 0; i < 20 && !host.instances().empty(); ++i) test::error_of([&] { host.Step(); });
+        for (int i = 0; i < 20 && !host.instances().empty(); ++i)
+            test::error_of([&] { host.Step(); });
     }
     EXPECT_GT(accepted, 0);
 }

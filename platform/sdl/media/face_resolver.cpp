@@ -70,8 +70,7 @@ std::optional<FaceFile> match_family(const std::string& family, bool need_kana) 
     if (FcPatternGetString(match.get(), FC_FILE, 0, &file) != FcResultMatch) return std::nullopt;
     FaceFile face;
     face.path = reinterpret_cast<const char*>(file);
-    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &face.index) != FcResultMatch)
-        face.index = 0;
+    if (FcPatternGetInteger(match.get(), FC_INDEX, 0, &face.index) != FcResultMatch) face.index = 0;
     return face;
 }
 

@@ -70,8 +70,8 @@ LONG round_26_6(FT_Pos value) { return LONG((value + 32) >> 6); }
 
 bool is_8x(const MAT2* m) {
     return m && m->eM11.value == 8 && m->eM11.fract == 0 && m->eM22.value == 8 &&
-           m->eM22.fract == 0 && m->eM12.value == 0 && m->eM12.fract == 0 &&
-           m->eM21.value == 0 && m->eM21.fract == 0;
+           m->eM22.fract == 0 && m->eM12.value == 0 && m->eM12.fract == 0 && m->eM21.value == 0 &&
+           m->eM21.fract == 0;
 }
 
 FT_Matrix rotation(LONG tenths_of_degrees) {
@@ -280,8 +280,8 @@ DWORD FreeTypeText::GetGlyphOutline(HDC dc, UINT code, UINT format, GLYPHMETRICS
         FT_Vector_Transform(&shift, &turn);
     }
     FT_Set_Transform(face.ft, &turn, &shift);
-    error_ = FT_Load_Glyph(face.ft, glyph,
-                           FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO);
+    error_ =
+        FT_Load_Glyph(face.ft, glyph, FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO);
     FT_GlyphSlot slot = face.ft->glyph;
     if (error_) {
         FT_Set_Transform(face.ft, nullptr, nullptr);

@@ -166,9 +166,9 @@ bool MovieSource::Open(const std::string& path, MovieError& error) {
     if (s.audio) {
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         SwrContext* resampler = nullptr;
-        result = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, 44100,
-                                     &s.audio->ch_layout, s.audio->sample_fmt,
-                                     s.audio->sample_rate, 0, nullptr);
+        result =
+            swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, 44100, &s.audio->ch_layout,
+                                s.audio->sample_fmt, s.audio->sample_rate, 0, nullptr);
         s.resampler.reset(resampler);
         if (result >= 0) result = swr_init(resampler);
         if (result < 0) {
@@ -184,8 +184,8 @@ bool MovieSource::Open(const std::string& path, MovieError& error) {
     }
     s.video_done = !s.video;
     s.audio_done = !s.audio;
-    s.start_ms = format->start_time != AV_NOPTS_VALUE ? to_ms(format->start_time, AV_TIME_BASE_Q)
-                                                      : 0;
+    s.start_ms =
+        format->start_time != AV_NOPTS_VALUE ? to_ms(format->start_time, AV_TIME_BASE_Q) : 0;
     const int main_stream = s.video ? s.video_stream : s.audio_stream;
     const AVStream* stream = format->streams[main_stream];
     if (format->duration != AV_NOPTS_VALUE && format->duration > 0)
@@ -221,8 +221,8 @@ MovieSource::Unit MovieSource::Next(MovieFrame& frame, std::vector<int16_t>& sou
             AVFrame* f = s.decoded.get();
             s.scaler.reset(sws_getCachedContext(s.scaler.release(), f->width, f->height,
                                                 AVPixelFormat(f->format), MovieFrame::kWidth,
-                                                MovieFrame::kHeight, AV_PIX_FMT_BGRA,
-                                                SWS_BILINEAR, nullptr, nullptr, nullptr));
+                                                MovieFrame::kHeight, AV_PIX_FMT_BGRA, SWS_BILINEAR,
+                                                nullptr, nullptr, nullptr));
             if (!s.scaler) {
                 error = ffmpeg_error(AVERROR(EINVAL));
                 return Unit::error;
@@ -245,9 +245,9 @@ MovieSource::Unit MovieSource::Next(MovieFrame& frame, std::vector<int16_t>& sou
             const int room = swr_get_out_samples(s.resampler.get(), f->nb_samples);
             sound.resize(size_t(std::max(room, 0)) * 2);
             uint8_t* out[1] = {reinterpret_cast<uint8_t*>(sound.data())};
-            const int got = swr_convert(s.resampler.get(), out, room,
-                                        const_cast<const uint8_t**>(f->extended_data),
-                                        f->nb_samples);
+            const int got =
+                swr_convert(s.resampler.get(), out, room,
+                            const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
             av_frame_unref(f);
             if (got < 0) {
                 error = ffmpeg_error(got);
@@ -292,10 +292,15 @@ bool MovieSource::DecodeFirstPicture(MovieError& error) {
     std::vector<int16_t> sound;
     for (;;) {
         switch (Next(frame, sound, error)) {
-            case Unit::video: return true;
-            case Unit::audio: continue;
-            case Unit::error: return false;
-            case Unit::end: error = ffmpeg_error(AVERROR_INVALIDDATA); return false;
+            case Unit::video:
+                return true;
+            case Unit::audio:
+                continue;
+            case Unit::error:
+                return false;
+            case Unit::end:
+                error = ffmpeg_error(AVERROR_INVALIDDATA);
+                return false;
         }
     }
 }

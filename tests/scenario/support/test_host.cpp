@@ -10,7 +10,8 @@ namespace test {
 
 TestHost::TestHost()
     : constants{{"ONE", 1}, {"TWO", 2}},
-      variable_ids{{"a", 2000}, {"b", 2001}, {"c", 2002}, {"@f", 1000}, {"\x83\x5B\x83\x8D", 2003}} {
+      variable_ids{
+          {"a", 2000}, {"b", 2001}, {"c", 2002}, {"@f", 1000}, {"\x83\x5B\x83\x8D", 2003}} {
     transcript().clear();
 }
 
@@ -52,7 +53,8 @@ void TestHost::ReadFile(const char* name, Buffer& buffer) {
     auto found = files.find(name);
     if (found == files.end()) throw_error("ロードエラー");
     buffer.Create(uint32_t(found->second.size() + 1));
-    if (!found->second.empty()) std::memcpy(buffer.data(), found->second.data(), found->second.size());
+    if (!found->second.empty())
+        std::memcpy(buffer.data(), found->second.data(), found->second.size());
     buffer.data()[found->second.size()] = 0;
 }
 
