@@ -93,13 +93,11 @@ TEST_F(Coder, FixAddrKeepsOpAndRegister) {
 }
 
 TEST_F(Coder, FieldsThatDoNotFitRaise) {
-    const std::string emit_error = "runtime error: ScriptCoder::Emit[";
-    auto starts_with_emit = [&](const std::function<void()>& action) {
-        return test::error_of(action).rfind(emit_error, 0) == 0;
-    };
-    EXPECT_TRUE(starts_with_emit([&] { coder.Emit(LOAD, 1u << 20); }));
-    EXPECT_TRUE(starts_with_emit([&] { coder.Emit(IFEQ, 128, 1024); }));
-    EXPECT_TRUE(starts_with_emit([&] { coder.Emit(COM, 1024, 0); }));
+    const std::string immediate_error = "runtime error: ScriptCoder::Emit[21]";
+    const std::string field_error = "runtime error: ScriptCoder::Emit[27]";
+    EXPECT_EQ(test::error_of([&] { coder.Emit(LOAD, 1u << 20); }), immediate_error);
+    EXPECT_EQ(test::error_of([&] { coder.Emit(IFEQ, 128, 1024); }), field_error);
+    EXPECT_EQ(test::error_of([&] { coder.Emit(COM, 1024, 0); }), field_error);
     EXPECT_TRUE(code.code.empty());
     coder.Emit(LOAD, (1u << 20) - 1);
     coder.Emit(IFEQ, 1023, 1023);

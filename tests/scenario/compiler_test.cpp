@@ -362,9 +362,13 @@ TEST_F(Compiler, FieldsTooLargeAreEmitErrors) {
     struct Case {
         std::string source;
         std::string raised;
+        std::string logged;
     } cases[] = {
-        {join_lines({".switch a", ".case" + values}), "compile error: f[2]"},  // a skip of 1024
-        {"?big = 1", "compile error: f[1]"},                                   // index 2^20
+        // a skip of 1024 does not fit the B field
+        {join_lines({".switch a", ".case" + values}), "compile error: f[2]",
+         "runtime error: ScriptCoder::Emit[27]"},
+        // an index of 2^20 does not fit the immediate
+        {"?big = 1", "compile error: f[1]", "runtime error: ScriptCoder::Emit[21]"},
     };
     for (const Case& c : cases) {
         test::TestHost host;
@@ -372,8 +376,7 @@ TEST_F(Compiler, FieldsTooLargeAreEmitErrors) {
         log.clear();
         host.add_file("f", c.source);
         EXPECT_EQ(test::error_of([&] { host.Load("f"); }), c.raised);
-        EXPECT_EQ(log.lines().front().rfind("runtime error: ScriptCoder::Emit[", 0), 0u)
-            << log.lines().front();
+        EXPECT_EQ(log.lines().front(), c.logged);
     }
 }
 
