@@ -2,13 +2,13 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <string>
 #include <string_view>
 
 #include "pack_key.h"
 #include "platform/cp932.h"
 #include "tools/pack/pack_writer.h"
+#include "tools/report_failures.h"
 
 namespace {
 
@@ -86,12 +86,5 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "ruvima-pack: %s\n", e.what());
-    } catch (...) {
-        std::fputs("ruvima-pack: stopped by an unknown error\n", stderr);
-    }
-    return failed;
+    return report_failures("ruvima-pack", [&] { return run(argc, argv); });
 }

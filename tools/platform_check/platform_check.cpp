@@ -13,6 +13,7 @@
 #include "display/x_window.h"
 #include "platform/accelerator.h"
 #include "platform/window.h"
+#include "tools/report_failures.h"
 
 namespace {
 
@@ -203,12 +204,5 @@ int main(int argc, char** argv) {
         return 0;
     }
     // What the raisers log goes to ERROR.txt; the one who ran the check reads it here too.
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "platform-check: %s\n", e.what());
-    } catch (...) {
-        std::fputs("platform-check: stopped by an unknown error\n", stderr);
-    }
-    return 1;
+    return report_failures("platform-check", [&] { return run(argc, argv); });
 }
