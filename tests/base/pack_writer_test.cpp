@@ -1,3 +1,5 @@
+// The pack writer of tools/pack and the ruvima-pack command, checked through the engine's own
+// pack reader.
 #include "tools/pack/pack_writer.h"
 
 #include <fcntl.h>
@@ -98,6 +100,21 @@ std::pair<std::string, std::string> colliding_names() {
         std::string name = "n" + std::to_string(i) + ".txt";
         auto [other, fresh] = seen.emplace(pack_name_hash(key_check, name), name);
         if (!fresh) return {other->second, name};
+    }
+}
+
+TEST(PackScramble, InvertsUnscrambleForEveryTailLength) {
+    for (uint32_t size : {1u, 7u, 8u, 9u, 13u, 64u, 1000u}) {
+        std::string plain(size_t(size + 7) / 8 * 8, '\0');
+        for (uint32_t i = 0; i < size; ++i) plain[i] = char(i * 37 + 11);
+        std::string scrambled(plain.size(), '\0');
+        std::string decoded(plain.size(), '\0');
+        uint64_t write_key = 0x0123456789ABCDEFull;
+        uint64_t read_key = write_key;
+        pack_scramble(scrambled.data(), plain.data(), size, write_key);
+        pack_unscramble(decoded.data(), scrambled.data(), size, read_key);
+        EXPECT_EQ(decoded, plain) << size;
+        EXPECT_EQ(read_key, write_key) << size;
     }
 }
 
