@@ -32,6 +32,7 @@ public:
     RECT PictureRect();
 
 private:
+    SIZE CurrentOutput() const;
     void Place();
 
     HWND window_ = nullptr;

@@ -9,18 +9,13 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "tests/support/engine_path.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// The engine form of a UTF-8 path.
-std::string engine(const std::filesystem::path& path) {
-    std::string text = path.string();
-    for (char& c : text)
-        if (c == '/') c = '\\';
-    return text;
-}
+using test::engine;
 
 class Dialogs : public ::testing::Test {
 protected:

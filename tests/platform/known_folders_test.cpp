@@ -5,17 +5,12 @@
 
 #include <filesystem>
 
+#include "tests/support/engine_path.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// The engine form of a UTF-8 folder below the test's folder.
-std::string engine(const std::filesystem::path& path) {
-    std::string text = path.string();
-    for (char& c : text)
-        if (c == '/') c = '\\';
-    return text;
-}
+using test::engine;
 
 TEST(KnownFolders, DocumentsFollowTheXdgRules) {
     test::TempDir dir;

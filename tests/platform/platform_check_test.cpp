@@ -21,6 +21,7 @@ struct Result {
     int status = -1;
     std::vector<std::string> trace;
     std::vector<std::string> stdout_lines;
+    std::vector<std::string> stderr_lines;
     std::string error_log;
 };
 
@@ -31,9 +32,9 @@ std::vector<std::string> lines_of(const std::filesystem::path& path) {
     return lines;
 }
 
-// Runs the tool in `dir` with the script and extra RUVIMA_HEADLESS_* settings.
+// Runs the tool in `dir` with the script, extra RUVIMA_HEADLESS_* settings and arguments.
 Result run(const test::TempDir& dir, const std::string& script,
-           std::vector<std::string> settings = {}) {
+           std::vector<std::string> settings = {}, std::vector<std::string> arguments = {}) {
     dir.write("input.txt", script);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e)
@@ -49,11 +50,15 @@ Result run(const test::TempDir& dir, const std::string& script,
     posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
     posix_spawn_file_actions_addopen(&actions, 1, (dir.path() / "stdout.txt").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, (dir.path() / "stderr.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     char tool[] = PLATFORM_CHECK_HEADLESS;
-    char* argv[] = {tool, nullptr};
+    std::vector<char*> argv = {tool};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t child = -1;
     Result result;
-    if (posix_spawn(&child, tool, &actions, nullptr, argv, envp.data()) == 0) {
+    if (posix_spawn(&child, tool, &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         waitpid(child, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -61,6 +66,7 @@ Result run(const test::TempDir& dir, const std::string& script,
     posix_spawn_file_actions_destroy(&actions);
     result.trace = lines_of(dir.path() / "trace.txt");
     result.stdout_lines = lines_of(dir.path() / "stdout.txt");
+    result.stderr_lines = lines_of(dir.path() / "stderr.txt");
     std::ifstream log(dir.path() / "ERROR.txt");
     std::stringstream text;
     text << log.rdbuf();
@@ -137,6 +143,31 @@ TEST(AltEnterTwice, AWindowThatCannotBeMadeIsLogged) {
     Result r = run(dir, "100 close\n", {"FAIL=window"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.error_log.find("Window::Create"), std::string::npos) << r.error_log;
+    // The one who ran it reads the same reason on stderr, in one line.
+    ASSERT_EQ(r.stderr_lines.size(), 1u);
+    EXPECT_EQ(r.stderr_lines[0].rfind("platform-check: windows error: Window::Create[52] ", 0), 0u)
+        << r.stderr_lines[0];
+}
+
+TEST(PlatformCheck, HelpPrintsTheUsageAndOpensNoWindow) {
+    for (const char* option : {"-h", "--help"}) {
+        test::TempDir dir;
+        Result r = run(dir, "", {}, {option});
+        EXPECT_EQ(r.status, 0) << option;
+        ASSERT_FALSE(r.stdout_lines.empty()) << option;
+        EXPECT_EQ(r.stdout_lines[0], "usage: platform-check [MOVIE]");
+        EXPECT_TRUE(r.stderr_lines.empty()) << option;
+        EXPECT_TRUE(r.trace.empty()) << option;
+    }
+}
+
+TEST(PlatformCheck, AMovieThatCannotPlayIsReportedOnStderr) {
+    test::TempDir dir;
+    Result r = run(dir, "100 key M\n300 close\n", {}, {"missing.mpg"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(in_order(r.stdout_lines, {"movie failed"}));
+    EXPECT_EQ(r.stderr_lines,
+              std::vector<std::string>{"platform-check: missing.mpg: cannot play it"});
 }
 
 TEST(AltEnterTwice, SnapEqualsThePresentedBytes) {

@@ -4,6 +4,8 @@
 //   M          plays the movie named on the command line      Escape  closes
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "display/x_window.h"
 #include "platform/accelerator.h"
 #include "platform/window.h"
+#include "tools/report_failures.h"
 
 namespace {
 
@@ -92,6 +95,9 @@ private:
             case 'M':
                 if (movie_.empty() || !PlayMovie(movie_.c_str())) {
                     std::printf("movie failed\n");
+                    std::fprintf(stderr, "platform-check: %s\n",
+                                 movie_.empty() ? "no movie was named on the command line"
+                                                : (movie_ + ": cannot play it").c_str());
                     break;
                 }
                 while (IsMoviePlaying()) WaitMovie(1000);
@@ -121,6 +127,9 @@ private:
             tone_.SetVolume(1, 1);
             tone_.SetPan(pan, 100);
             tone_.Play(false);
+        } catch (const std::exception& e) {
+            std::printf("tone failed\n");
+            std::fprintf(stderr, "platform-check: tone: %s\n", e.what());
         } catch (...) {
             std::printf("tone failed\n");
         }
@@ -149,9 +158,12 @@ private:
     int mouse_y_ = 360;
 };
 
-}  // namespace
+constexpr const char* usage_text =
+    "usage: platform-check [MOVIE]\n"
+    "Opens the game window and prints its messages. Alt+Enter: full screen on and off;\n"
+    "T, L, R: a tone in the centre, left, right; M: plays MOVIE; Escape: closes.\n";
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     CheckWindow window(argc > 1 ? argv[1] : "");
     std::vector<ACCEL> records = game_accelerators();
     HACCEL table = platform::CreateAcceleratorTable(records.data(), int(records.size()));
@@ -163,7 +175,7 @@ int main(int argc, char** argv) {
         window.Create(option);
     } catch (...) {
         platform::DestroyAcceleratorTable(table);
-        return 1;
+        throw;
     }
     platform::ShowWindow(window.hwnd, SW_SHOW);
     int status = 0;
@@ -182,4 +194,15 @@ int main(int argc, char** argv) {
     }
     platform::DestroyAcceleratorTable(table);
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
+    // What the raisers log goes to ERROR.txt; the one who ran the check reads it here too.
+    return report_failures("platform-check", [&] { return run(argc, argv); });
 }
