@@ -1,4 +1,4 @@
-// A VM per test with its print output and error-handler calls captured.
+// A VM per test with its print output captured; with or without the standard libraries.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+
+#include "sq/stdlib/registration.h"
 
 namespace sq_test {
 
@@ -56,6 +58,16 @@ protected:
         return out;
     }
 
+    // Compiles and runs the text with the root table; the result stays on the stack.
+    bool run_for_value(const std::string& text) {
+        if (SQ_FAILED(sq_compilebuffer(v, text.c_str(), SQInteger(text.size()), "test", SQFalse)))
+            return false;
+        sq_pushroottable(v);
+        bool ok = SQ_SUCCEEDED(sq_call(v, 1, SQTrue, SQFalse));
+        sq_remove(v, ok ? -2 : -1);
+        return ok;
+    }
+
     void register_native(const char* name, SQFUNCTION fn, SQInteger nparams = 0,
                          const char* mask = nullptr) {
         sq_pushroottable(v);
@@ -68,6 +80,14 @@ protected:
     }
 
     HSQUIRRELVM v = nullptr;
+};
+
+class StdlibVm : public VmTest {
+protected:
+    void SetUp() override {
+        VmTest::SetUp();
+        sqstd::register_standard_libraries(v);
+    }
 };
 
 }  // namespace sq_test
