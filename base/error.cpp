@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/append_file.h"
-#include "platform/clock.h"
-#include "platform/debug.h"
-#include "platform/system_error.h"
+#include "platform/files/append_file.h"
+#include "platform/system/debug.h"
+#include "platform/system/system_error.h"
+#include "platform/time/clock.h"
 
 namespace {
 

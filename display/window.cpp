@@ -7,7 +7,7 @@
 #include <typeinfo>
 
 #include "base/error.h"
-#include "platform/window.h"
+#include "platform/win/window.h"
 
 namespace {
 

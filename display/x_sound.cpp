@@ -6,9 +6,9 @@
 #include <set>
 
 #include "base/error.h"
-#include "platform/never_destroyed.h"
-#include "platform/sound_device.h"
-#include "platform/sound_lock.h"
+#include "platform/audio/sound_device.h"
+#include "platform/audio/sound_lock.h"
+#include "platform/system/never_destroyed.h"
 
 namespace {
 

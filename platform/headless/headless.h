@@ -3,11 +3,21 @@
 // actions go to the trace.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/headless/config.h"
 #include "platform/headless/virtual_clock.h"
 
+namespace platform {
+class System;
+class MoviePlayer;
+enum class AudioKind;
+}  // namespace platform
+
 namespace platform::headless {
+
+// The headless system; its configuration is read when it is first made.
+std::unique_ptr<System> make_system();
 
 const Config& config();
 
@@ -19,5 +29,9 @@ VirtualClock& clock();
 // Starts over as at process start: the environment is read again, the clock, script, trace and
 // present counter begin anew, and the message queue is emptied. Windows are not touched.
 void restart();
+
+// The parts of the system (headless_movie.cpp, headless_audio.cpp).
+std::unique_ptr<MoviePlayer> make_headless_movie_player();
+AudioKind configured_audio_kind();
 
 }  // namespace platform::headless

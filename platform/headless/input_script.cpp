@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "platform/input_translator.h"
+#include "platform/win/input_translator.h"
 
 namespace platform::headless {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_event.h"
+#include "platform/win/input_event.h"
 
 namespace platform::headless {
 

@@ -4,7 +4,8 @@
 
 #include <mutex>
 
-#include "platform/sound_device.h"
+#include "platform/audio/sound_device.h"
+#include "platform/sdl/sdl.h"
 
 namespace platform {
 namespace {
@@ -46,6 +47,8 @@ private:
     std::unique_ptr<AudioOutput> standby_;
 };
 
+}  // namespace
+
 std::unique_ptr<AudioOutput> open_sdl_audio(Mixer& mixer, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
@@ -70,12 +73,4 @@ std::unique_ptr<AudioOutput> open_sdl_audio(Mixer& mixer, std::string& error) {
     return std::make_unique<SdlAudioOutput>(mixer, device);
 }
 
-// Linking this back end makes the card the default device.
-const bool registered = [] {
-    register_sdl_audio(open_sdl_audio);
-    set_default_audio_kind(AudioKind::sdl);
-    return true;
-}();
-
-}  // namespace
 }  // namespace platform

@@ -10,10 +10,15 @@
 #include <vector>
 
 #include "base/error.h"
-#include "platform/backend.h"
-#include "platform/clock.h"
-#include "platform/never_destroyed.h"
+#include "platform/audio/sound_device.h"
+#include "platform/media/freetype_text.h"
+#include "platform/sdl/sdl.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_movie.h"
+#include "platform/system/backend.h"
+#include "platform/system/never_destroyed.h"
+#include "platform/system/system.h"
+#include "platform/time/clock.h"
 
 namespace platform::sdl {
 namespace {
@@ -28,7 +33,7 @@ struct TextureDeleter {
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
 
-class Sdl final : public Backend {
+class Sdl final : public Backend, public DialogRunner {
 public:
     bool CreateNative(HWND, const std::string& title, int x, int y, int w, int h) override {
         if (!InitVideo()) {
@@ -343,10 +348,24 @@ Sdl& instance() {
     return sdl.get();
 }
 
-const bool registered = [] {
-    set_backend(&instance());
-    return true;
-}();
+class SdlSystem final : public System {
+public:
+    Backend& window() override { return instance(); }
+    TextBackend& glyphs() override { return freetype_text(); }
+    DialogRunner& dialogs() override { return instance(); }
+    std::unique_ptr<MoviePlayer> CreateMoviePlayer() override { return make_sdl_movie_player(); }
+    std::unique_ptr<AudioOutput> OpenAudioDevice(Mixer& mixer, std::string& error) override {
+        return open_sdl_audio(mixer, error);
+    }
+    AudioKind DefaultAudioKind() override { return AudioKind::device; }
+};
 
 }  // namespace
+
+std::unique_ptr<System> make_system() { return std::make_unique<SdlSystem>(); }
+
 }  // namespace platform::sdl
+
+namespace platform {
+std::unique_ptr<System> make_system() { return sdl::make_system(); }
+}  // namespace platform

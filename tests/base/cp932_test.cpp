@@ -1,10 +1,11 @@
-#include "platform/cp932.h"
+#include "cp932/cp932.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
+#include "platform/text/cp932_convert.h"
 #include "tests/support/text.h"
 
 namespace {
@@ -23,7 +24,7 @@ TEST(Cp932, LeadBytesAreTheTwoDocumentedRanges) {
                    Case{0x80, false}, Case{0x81, true}, Case{0x95, true}, Case{0x9F, true},
                    Case{0xA0, false}, Case{0xB1, false}, Case{0xDF, false}, Case{0xE0, true},
                    Case{0xFC, true}, Case{0xFD, false}, Case{0xFF, false}})
-        EXPECT_EQ(platform::cp932_is_lead(uint8_t(c.byte)), c.lead) << std::hex << c.byte;
+        EXPECT_EQ(cp932_is_lead(uint8_t(c.byte)), c.lead) << std::hex << c.byte;
 }
 
 TEST(Cp932, PreviousCharacterNeverStartsOnATrailByte) {
@@ -42,7 +43,7 @@ TEST(Cp932, PreviousCharacterNeverStartsOnATrailByte) {
          }) {
         std::string text = from_hex(c.hex);
         const char* start = text.data();
-        EXPECT_EQ(platform::cp932_prev(start, start + c.position) - start, ptrdiff_t(c.expected))
+        EXPECT_EQ(cp932_prev(start, start + c.position) - start, ptrdiff_t(c.expected))
             << c.hex << " from " << c.position;
     }
 }
@@ -63,7 +64,7 @@ TEST(Cp932, FindSkipsTrailBytes) {
              Case{"", 'a', -1},
          }) {
         std::string text = from_hex(c.hex);
-        const char* found = platform::cp932_find(text.c_str(), c.wanted);
+        const char* found = cp932_find(text.c_str(), c.wanted);
         EXPECT_EQ(found ? found - text.c_str() : -1, c.index) << c.hex;
     }
 }
@@ -80,7 +81,7 @@ TEST(Cp932, SpanStopsAtTheFirstSetCharacterOnly) {
              Case{"82 A0 5B 41", "[]", 2},  // あ[A: the bracket of an inline macro
          }) {
         std::string text = from_hex(c.hex);
-        EXPECT_EQ(platform::cp932_span(text.c_str(), c.set), c.span) << c.hex;
+        EXPECT_EQ(cp932_span(text.c_str(), c.set), c.span) << c.hex;
     }
 }
 

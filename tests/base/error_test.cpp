@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/clock.h"
-#include "platform/debug.h"
-#include "platform/system_error.h"
+#include "platform/system/debug.h"
+#include "platform/system/system_error.h"
+#include "platform/time/clock.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"

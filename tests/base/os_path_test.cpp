@@ -1,4 +1,4 @@
-#include "platform/os_path.h"
+#include "platform/files/os_path.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

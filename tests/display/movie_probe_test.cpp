@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "display/x_window.h"
-#include "platform/clock.h"
 #include "platform/headless/headless.h"
-#include "platform/window.h"
+#include "platform/time/clock.h"
+#include "platform/win/window.h"
 #include "tests/platform/movie_fixtures.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sound_device.h"
-#include "platform/sound_lock.h"
+#include "platform/audio/sound_device.h"
+#include "platform/audio/sound_lock.h"
 #include "tests/support/log_capture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/headless/headless.h"
-#include "platform/window.h"
+#include "platform/time/clock.h"
+#include "platform/win/window.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

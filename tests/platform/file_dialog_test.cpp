@@ -1,4 +1,4 @@
-#include "platform/file_dialog.h"
+#include "platform/dialog/file_dialog.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/sdl/media/face_resolver.h"
+#include "platform/media/face_resolver.h"
+#include "platform/text/gdi.h"
 
 namespace {
 

@@ -2,4 +2,4 @@
 ruvima_test(test_platform_headless
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/headless_test.cpp
-  LIBS ruvima_platform ruvima_platform_headless ruvima_base)
+  LIBS ruvima_platform ruvima_cp932 ruvima_platform_headless ruvima_platform_media ruvima_base)

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/sound_device.h"
+#include "platform/audio/sound_lock.h"
 #include "platform/headless/headless.h"
-#include "platform/sound_device.h"
-#include "platform/sound_lock.h"
-#include "platform/trace.h"
+#include "platform/system/trace.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 

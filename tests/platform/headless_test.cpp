@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/headless/input_script.h"
-#include "platform/idle.h"
-#include "platform/window.h"
+#include "platform/time/clock.h"
+#include "platform/time/idle.h"
+#include "platform/win/window.h"
 #include "tests/platform/recording_window.h"
 #include "tests/support/temp_dir.h"
 

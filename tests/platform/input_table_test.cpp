@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/accelerator.h"
-#include "platform/input_translator.h"
-#include "platform/window.h"
+#include "platform/win/accelerator.h"
+#include "platform/win/input_translator.h"
+#include "platform/win/window.h"
 #include "tests/platform/recording_window.h"
 
 namespace {

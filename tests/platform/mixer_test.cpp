@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sound_device.h"
-#include "platform/sound_lock.h"
+#include "platform/audio/sound_device.h"
+#include "platform/audio/sound_lock.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -221,7 +221,7 @@ TEST(SoundDeviceKinds, NoneMakesNoBuffersAndSdlWithoutADeviceFallsBackToSilence)
 
     // This binary registers no SDL device, which is how a machine without one looks.
     test::LogCapture log;
-    EXPECT_TRUE(device.Open(AudioKind::sdl));
+    EXPECT_TRUE(device.Open(AudioKind::device));
     EXPECT_EQ(device.kind(), AudioKind::null_realtime);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.last().rfind("XSound::Init: no sound device (", 0), 0u);

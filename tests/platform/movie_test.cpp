@@ -1,5 +1,5 @@
 // The headless movie player: real decoding of the file, virtual time for its length.
-#include "platform/movie.h"
+#include "platform/movie/movie.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/trace.h"
+#include "platform/system/trace.h"
+#include "platform/time/clock.h"
 #include "tests/platform/movie_fixtures.h"
 
 namespace {

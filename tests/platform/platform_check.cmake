@@ -1,7 +1,7 @@
 # End-to-end runs of platform-check-headless: scripted input in, trace, stdout and snapshots out.
 ruvima_test(test_platform_check
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/platform_check_test.cpp
-  LIBS ruvima_platform ruvima_base)
+  LIBS ruvima_platform ruvima_cp932 ruvima_base)
 target_compile_definitions(test_platform_check PRIVATE
   PLATFORM_CHECK_HEADLESS="$<TARGET_FILE:platform-check-headless>")
 add_dependencies(test_platform_check platform-check-headless)

@@ -5,12 +5,15 @@
 #include <memory>
 #include <thread>
 
-#include "platform/sound_device.h"
-#include "platform/sound_lock.h"
+#include "platform/audio/sound_device.h"
+#include "platform/audio/sound_lock.h"
+#include "tests/platform/sdl_system.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
+
+using SdlAudio = test::SdlSystemTest;
 
 using platform::AudioKind;
 using platform::SoundBuffer;
@@ -22,7 +25,7 @@ AudioKind play_until_the_cursor_moves(const char* driver) {
     test::ScopedEnv env("SDL_AUDIODRIVER", driver);
     std::unique_lock lock(platform::SoundLock());
     SoundDevice& device = SoundDevice::Get();
-    EXPECT_EQ(platform::default_audio_kind(), AudioKind::sdl);
+    EXPECT_EQ(platform::default_audio_kind(), AudioKind::device);
     EXPECT_TRUE(device.Open());
     const AudioKind kind = device.kind();
     SoundBuffer* raw = nullptr;
@@ -40,13 +43,13 @@ AudioKind play_until_the_cursor_moves(const char* driver) {
     return kind;
 }
 
-TEST(SdlAudio, DummyDriverPullsFromTheMixer) {
+TEST_F(SdlAudio, DummyDriverPullsFromTheMixer) {
     test::LogCapture log;
-    EXPECT_EQ(play_until_the_cursor_moves("dummy"), AudioKind::sdl);
+    EXPECT_EQ(play_until_the_cursor_moves("dummy"), AudioKind::device);
     EXPECT_TRUE(log.empty());
 }
 
-TEST(SdlAudio, MissingDriverLogsOnceAndFallsBackToASilentDeviceThatKeepsTime) {
+TEST_F(SdlAudio, MissingDriverLogsOnceAndFallsBackToASilentDeviceThatKeepsTime) {
     test::LogCapture log;
     EXPECT_EQ(play_until_the_cursor_moves("bogus"), AudioKind::null_realtime);
     ASSERT_EQ(log.lines().size(), 1u);

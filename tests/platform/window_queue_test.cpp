@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "platform/headless/headless.h"
-#include "platform/window.h"
+#include "platform/win/window.h"
 #include "tests/platform/recording_window.h"
 #include "tests/support/temp_dir.h"
 

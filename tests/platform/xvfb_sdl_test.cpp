@@ -14,7 +14,8 @@
 #include <vector>
 
 #include "display/x_window.h"
-#include "platform/window.h"
+#include "platform/win/window.h"
+#include "tests/platform/sdl_system.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -134,7 +135,9 @@ size_t settle(Shown& window, const std::string& target, const std::filesystem::p
     return bad;
 }
 
-TEST(XvfbSdl, PresentsExactlyWindowedAndLetterboxed) {
+using XvfbSdl = test::SdlSystemTest;
+
+TEST_F(XvfbSdl, PresentsExactlyWindowedAndLetterboxed) {
     ASSERT_TRUE(on_path("import"))
         << "ImageMagick's import is missing: install the package imagemagick";
     ASSERT_TRUE(on_path("openbox")) << "openbox is missing: install the package openbox";

@@ -9,7 +9,7 @@ ruvima_test(test_sqstd_core
     ${CMAKE_CURRENT_LIST_DIR}/stdlib/format_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stdlib/script_file_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stdlib/crt_rand_test.cpp
-  LIBS ruvima_sqstd_core ruvima_base ruvima_platform)
+  LIBS ruvima_sqstd_core ruvima_base ruvima_platform ruvima_cp932)
 
 # Script conformance: each scripts/NAME.nut runs in its own scratch folder and must print
 # NAME.expected exactly; a NAME.args file holds runner options (--engine-libs).
@@ -38,7 +38,7 @@ if(TARGET ruvima_sq)
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/stdlib/io_api_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/stdlib/closure_io_test.cpp
-    LIBS ruvima_sq ruvima_base ruvima_platform)
+    LIBS ruvima_sq ruvima_base ruvima_platform ruvima_cp932)
   target_compile_definitions(test_sqstd_api PRIVATE
     RUVIMA_SQ_CASES="${CMAKE_CURRENT_LIST_DIR}/cases"
     RUVIMA_SQSTD_SCRIPTS="${CMAKE_CURRENT_LIST_DIR}/stdlib/scripts")

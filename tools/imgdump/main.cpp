@@ -13,7 +13,7 @@
 #include "base/memory_stream.h"
 #include "image/load.h"
 #include "image/png_io.h"
-#include "platform/debug.h"
+#include "platform/system/debug.h"
 #include "tools/imgdump/dump.h"
 
 namespace {

@@ -9,8 +9,9 @@
 
 #include "display/x_sound.h"
 #include "display/x_window.h"
-#include "platform/accelerator.h"
-#include "platform/window.h"
+#include "platform/system/system.h"
+#include "platform/win/accelerator.h"
+#include "platform/win/window.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    platform::InstalledSystem system(platform::make_system());
     CheckWindow window(argc > 1 ? argv[1] : "");
     std::vector<ACCEL> records = game_accelerators();
     HACCEL table = platform::CreateAcceleratorTable(records.data(), int(records.size()));
