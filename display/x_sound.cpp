@@ -35,6 +35,9 @@ void XSound::Init(HWND window) {
     if (device.IsOpen()) return;
     if (!device.Open())
         throw_windows_error("XSound::Init", 139, uint32_t(platform::kSoundNoDriver));
+    if (!device.device_failure().empty())
+        log_error("XSound::Init: no sound device (%s); sound is silent",
+                  device.device_failure().c_str());
     module().alive = true;
     module().owner = window;
 }

@@ -5,7 +5,6 @@
 #include <optional>
 #include <thread>
 
-#include "base/error.h"
 #include "platform/system/never_destroyed.h"
 #include "platform/system/system.h"
 #include "platform/system/trace.h"
@@ -106,11 +105,12 @@ SoundDevice& SoundDevice::Get() {
 
 bool SoundDevice::Open(AudioKind kind) {
     Close();
+    device_failure_.clear();
     if (kind == AudioKind::device) {
         std::string error = "no sound device in this build";
         if (System* system = installed()) output_ = system->OpenAudioDevice(mixer_, error);
         if (!output_) {
-            log_error("XSound::Init: no sound device (%s); sound is silent", error.c_str());
+            device_failure_ = error;
             kind = AudioKind::null_realtime;
         }
     }

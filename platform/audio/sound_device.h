@@ -48,8 +48,8 @@ public:
     // Never destroyed, so buffers released by late static finalisers still find it.
     static SoundDevice& Get();
 
-    // Opens `kind` after closing any open output. A `device` that cannot open logs one
-    // line and mixes on a null-realtime thread instead. False only for `none`.
+    // Opens `kind` after closing any open output. A `device` that cannot open mixes on a
+    // null-realtime thread instead, and device_failure() says why. False only for `none`.
     // Main thread, under the sound lock.
     bool Open(AudioKind kind);
     bool Open() { return Open(default_audio_kind()); }
@@ -57,6 +57,8 @@ public:
     void Close();
     bool IsOpen() const { return kind_ != AudioKind::none; }
     AudioKind kind() const { return kind_; }
+    // Why the last Open could not use the card; empty when it could or none was asked for.
+    const std::string& device_failure() const { return device_failure_; }
 
     // A buffer on this device's mixer (see SoundBuffer::Create); kSoundNoDriver while closed.
     HRESULT CreateBuffer(uint32_t channels, uint32_t rate, uint32_t bytes, SoundBuffer** out);
@@ -77,6 +79,7 @@ private:
     Mixer mixer_;
     std::unique_ptr<AudioOutput> output_;
     std::atomic<AudioKind> kind_{AudioKind::none};
+    std::string device_failure_;
     // Under the mixer mutex:
     bool capturing_ = false;
     std::vector<int16_t> capture_;

@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/error.h"
 #include "platform/files/known_folders.h"
 #include "platform/files/os_path.h"
 #include "platform/system/backend.h"
@@ -144,6 +143,8 @@ public:
         title_ = to_utf8(request.title);
     }
 
+    const std::string& failure() const { return failure_; }
+
     std::optional<std::string> Run() {
         std::string chosen;
         int scripted = dialog_runner().DialogAnswer(chosen);
@@ -152,7 +153,7 @@ public:
         if (scripted >= 0) {
             if (scripted == 1) result = Check(chosen, false, close_requested);
         } else if (!zenity_ && !kdialog_) {
-            log_error("FileDialog::Show: no file dialog available");
+            failure_ = "no file dialog available";
         } else {
             std::string line;
             if (run_tool(Arguments(), line, close_requested) == 0 && !line.empty())
@@ -205,7 +206,7 @@ private:
 
     // The answer as the flags want it: an Open names an existing file, a Save a name in an
     // existing folder; a name without an extension gets the default one.
-    std::optional<std::string> Check(std::string path, bool can_ask, bool& close_requested) const {
+    std::optional<std::string> Check(std::string path, bool can_ask, bool& close_requested) {
         if (path.empty()) return std::nullopt;
         if (path[0] != '/') path = current_folder() + "/" + path;
         bool extended = false;
@@ -225,7 +226,7 @@ private:
                 return std::nullopt;
         }
         std::optional<std::string> engine = engine_form(path);
-        if (!engine) log_error("FileDialog::Show: the chosen name has no CP932 form");
+        if (!engine) failure_ = "the chosen name has no CP932 form";
         return engine;
     }
 
@@ -246,14 +247,18 @@ private:
     const FileDialogRequest& request_;
     std::string start_;
     std::string title_;
+    std::string failure_;
     bool zenity_ = on_path("zenity");
     bool kdialog_ = !zenity_ && on_path("kdialog");
 };
 
 }  // namespace
 
-std::optional<std::string> ShowFileDialog(const FileDialogRequest& request) {
-    return Dialog(request).Run();
+std::optional<std::string> ShowFileDialog(const FileDialogRequest& request, std::string* failure) {
+    Dialog dialog(request);
+    std::optional<std::string> chosen = dialog.Run();
+    if (failure) *failure = dialog.failure();
+    return chosen;
 }
 
 }  // namespace platform

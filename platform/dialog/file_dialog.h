@@ -30,7 +30,10 @@ struct FileDialogRequest {
 };
 
 // The chosen file in engine form, or nullopt for a cancel. While the tool runs the window is
-// repainted, input is dropped and a close request is kept for afterwards.
-std::optional<std::string> ShowFileDialog(const FileDialogRequest& request);
+// repainted, input is dropped and a close request is kept for afterwards. A cancel that was
+// not the user's choice (no dialog tool, an answer with no engine form) puts the reason in
+// `failure`.
+std::optional<std::string> ShowFileDialog(const FileDialogRequest& request,
+                                          std::string* failure = nullptr);
 
 }  // namespace platform

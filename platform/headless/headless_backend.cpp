@@ -126,9 +126,11 @@ public:
     const Config& config() const { return config_; }
     VirtualClock& clock() { return clock_; }
 
-    bool CreateNative(HWND, const std::string&, int x, int y, int w, int h) override {
+    bool CreateNative(HWND, const std::string&, int x, int y, int w, int h,
+                      std::string& failure) override {
         if (config_.fail_window) {
             errno = ENODEV;
+            failure = "headless: window failure requested";
             return false;
         }
         has_window_ = true;

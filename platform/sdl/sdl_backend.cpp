@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "base/error.h"
 #include "platform/audio/sound_device.h"
 #include "platform/media/freetype_text.h"
 #include "platform/sdl/sdl.h"
@@ -35,15 +34,17 @@ struct TextureDeleter {
 
 class Sdl final : public Backend, public DialogRunner {
 public:
-    bool CreateNative(HWND, const std::string& title, int x, int y, int w, int h) override {
+    bool CreateNative(HWND, const std::string& title, int x, int y, int w, int h,
+                      std::string& failure) override {
         if (!InitVideo()) {
+            failure = std::string("no display: ") + SDL_GetError();
             errno = ENODEV;
             return false;
         }
         // No high-DPI request: the picture is scaled by the renderer, never by the window.
         window_.reset(SDL_CreateWindow(title.c_str(), x, y, w, h, SDL_WINDOW_HIDDEN));
         if (!window_) {
-            log_error("Window::Create: %s", SDL_GetError());
+            failure = SDL_GetError();
             errno = ENODEV;
             return false;
         }
@@ -51,7 +52,7 @@ public:
         if (!renderer_)
             renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
         if (!renderer_) {
-            log_error("Window::Create: %s", SDL_GetError());
+            failure = SDL_GetError();
             window_.reset();
             errno = ENODEV;
             return false;
@@ -215,10 +216,7 @@ private:
         // A window close must arrive once, as the window's own close event.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            log_error("SDL video: %s", SDL_GetError());
-            return false;
-        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
         video_ = true;
         return true;
     }

@@ -17,9 +17,9 @@ public:
     virtual ~Backend() = default;
 
     // The native window for `hwnd`, client area at (x, y) sized w x h. False: no window (errno
-    // set).
-    virtual bool CreateNative(HWND hwnd, const std::string& title_utf8, int x, int y, int w,
-                              int h) = 0;
+    // set, and `failure` says why in the window system's words when it can).
+    virtual bool CreateNative(HWND hwnd, const std::string& title_utf8, int x, int y, int w, int h,
+                              std::string& failure) = 0;
     virtual void DestroyNative(HWND hwnd) = 0;
     virtual void ShowNative(HWND hwnd, bool show) = 0;
     virtual void SetTitle(HWND hwnd, const std::string& utf8) = 0;

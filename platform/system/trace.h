@@ -5,14 +5,12 @@
 #include <functional>
 #include <string>
 
-#include "base/error.h"
-
 namespace platform {
 
 bool trace_enabled();
 
 // Formats `what` (printf style, cut to 2047 bytes) and hands "<tick> <what>" to the sink.
-void trace(const char* format, ...) RUVIMA_PRINTF(1, 2);
+[[gnu::format(printf, 1, 2)]] void trace(const char* format, ...);
 
 // The sink receives whole lines without the newline; empty turns tracing off.
 void set_trace_sink(std::function<void(const std::string& line)> sink);

@@ -33,7 +33,7 @@ namespace {
 // The back end used when none is linked in: it has no display, so windows cannot be made.
 class NoDisplay final : public Backend, public DialogRunner {
 public:
-    bool CreateNative(HWND, const std::string&, int, int, int, int) override {
+    bool CreateNative(HWND, const std::string&, int, int, int, int, std::string&) override {
         errno = ENODEV;
         return false;
     }
@@ -67,6 +67,7 @@ struct Queue {
     InputTranslator translator;
     HWND shown = nullptr;  // the window that has the native window
     DWORD last_error = 0;
+    std::string last_failure;  // the back end's words for the last failed CreateWindow
 };
 
 Queue& queue() {
@@ -187,7 +188,8 @@ HWND CreateWindow(const WindowCreateParams& params, WNDPROC proc, void* user) {
     std::string title;
     if (params.title && !cp932_to_utf8(params.title, title)) title.clear();
     errno = 0;
-    if (!backend().CreateNative(hwnd, title, x, y, w, h)) {
+    q.last_failure.clear();
+    if (!backend().CreateNative(hwnd, title, x, y, w, h, q.last_failure)) {
         q.last_error = errno ? DWORD(errno) : DWORD(ENODEV);
         return nullptr;
     }
@@ -421,6 +423,8 @@ bool GetCursorClientPos(HWND hwnd, POINT* point) {
 bool IsKeyDown(WORD vk) { return queue().translator.IsKeyDown(vk); }
 
 DWORD GetLastError() { return queue().last_error; }
+
+const std::string& GetLastWindowFailure() { return queue().last_failure; }
 
 uint64_t GetNativeWindowId(HWND hwnd) {
     return live(hwnd) && hwnd == queue().shown ? backend().NativeId(hwnd) : 0;

@@ -93,6 +93,8 @@ bool IsKeyDown(WORD vk);
 
 // The code of the last failed window call (an errno value).
 DWORD GetLastError();
+// The back end's own words for why the last CreateWindow failed; empty when it gave none.
+const std::string& GetLastWindowFailure();
 
 // The window system's id for the window (an X11 window id under SDL); 0 without one.
 uint64_t GetNativeWindowId(HWND hwnd);

@@ -1,7 +1,5 @@
 ruvima_test(test_base_paths
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/cp932_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/os_path_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/path_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fs_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/strings_test.cpp

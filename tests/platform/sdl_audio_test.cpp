@@ -49,13 +49,12 @@ TEST_F(SdlAudio, DummyDriverPullsFromTheMixer) {
     EXPECT_TRUE(log.empty());
 }
 
-TEST_F(SdlAudio, MissingDriverLogsOnceAndFallsBackToASilentDeviceThatKeepsTime) {
+TEST_F(SdlAudio, MissingDriverSaysWhyAndFallsBackToASilentDeviceThatKeepsTime) {
     test::LogCapture log;
     EXPECT_EQ(play_until_the_cursor_moves("bogus"), AudioKind::null_realtime);
-    ASSERT_EQ(log.lines().size(), 1u);
-    const std::string line = log.last();
-    EXPECT_NE(line.find("XSound::Init: no sound device ("), std::string::npos) << line;
-    EXPECT_NE(line.find("Audio target 'bogus' not available"), std::string::npos) << line;
+    EXPECT_TRUE(log.empty());
+    const std::string& reason = SoundDevice::Get().device_failure();
+    EXPECT_NE(reason.find("Audio target 'bogus' not available"), std::string::npos) << reason;
 }
 
 }  // namespace

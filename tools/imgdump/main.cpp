@@ -12,7 +12,7 @@
 #include "base/buffer_io.h"
 #include "base/memory_stream.h"
 #include "image/load.h"
-#include "image/png_io.h"
+#include "image/png_file.h"
 #include "platform/system/debug.h"
 #include "tools/imgdump/dump.h"
 

@@ -134,4 +134,32 @@ TEST(Cp932, OneWayMappingsDoNotCountAsConverted) {
     }
 }
 
+TEST(Cp932, CaseInsensitiveEqualityFoldsOnlySingleByteLetters) {
+    struct Case {
+        const char* a;  // hex bytes
+        const char* b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {"61 62 63", "41 42 43", true},  // abc, ABC
+        {"61", "61 62", false},
+        {"40", "60", false},             // @ and `: the neighbours of the letter ranges never fold
+        {"5B", "7B", false},             // [ and {
+        {"83 41", "83 41", true},        // a two-byte character compares exactly ...
+        {"83 41", "83 61", false},       // ... so its trail byte is not a letter
+        {"95 5C 41", "95 5C 61", true},  // the letter after it folds
+        {"83 5A 42", "83 7A 62", false},
+        {"B1 41", "B1 61", true},  // half-width kana are single bytes
+        {"C9", "E9", false},       // no Latin-1 folding
+        {"83", "83", true},        // a lead cut off at the end is a byte of its own
+        {"41 83", "61 83", true},
+    };
+    for (const Case& c : cases) {
+        const std::string a = from_hex(c.a), b = from_hex(c.b);
+        EXPECT_EQ(string_iequal(a, b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(string_iequal(b, a), c.equal) << c.b << " / " << c.a;
+    }
+}
+
 }  // namespace
