@@ -11,6 +11,7 @@
 #include "display/x_window.h"
 #include "platform/headless/headless.h"
 #include "platform/time/clock.h"
+#include "platform/win/game_window.h"
 #include "platform/win/window.h"
 #include "tests/platform/movie_fixtures.h"
 #include "tests/support/log_capture.h"
@@ -26,7 +27,7 @@ public:
     }
     void Open() {
         Window::Option option;
-        option.style = 0x02CA0000;
+        option.style = platform::kGameWindowStyle;
         option.Adjust(1280, 720);
         option.Center();
         Create(option);

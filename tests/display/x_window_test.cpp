@@ -9,6 +9,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/time/clock.h"
+#include "platform/win/game_window.h"
 #include "platform/win/window.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,7 +24,7 @@ public:
     }
     void Open() {
         Window::Option option;
-        option.style = 0x02CA0000;
+        option.style = platform::kGameWindowStyle;
         option.Adjust(1280, 720);
         option.Center();
         Create(option);

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/headless/headless.h"
+#include "platform/win/game_window.h"
 #include "platform/win/window.h"
 #include "tests/platform/recording_window.h"
 #include "tests/support/temp_dir.h"
@@ -48,7 +49,7 @@ TEST_F(Queue, CreateSendsCreateWithTheUserPointerAlreadySet) {
         return platform::DefWindowProc(hwnd, message, w, l);
     };
     platform::WindowCreateParams params;
-    params.style = 0x02CA0000;
+    params.style = platform::kGameWindowStyle;
     params.x = 320;
     params.y = 180;
     params.width = 1280;

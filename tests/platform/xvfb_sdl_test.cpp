@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "display/x_window.h"
+#include "platform/win/game_window.h"
 #include "platform/win/window.h"
 #include "tests/platform/sdl_system.h"
 #include "tests/support/temp_dir.h"
@@ -149,7 +150,7 @@ TEST_F(XvfbSdl, PresentsExactlyWindowedAndLetterboxed) {
     Shown window;
     fill_pattern(window.picture);
     Window::Option option;
-    option.style = 0x02CA0000;
+    option.style = platform::kGameWindowStyle;
     option.Adjust(1280, 720);
     option.Center();
     window.Create(option);

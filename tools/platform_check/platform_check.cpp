@@ -11,27 +11,12 @@
 #include "display/x_window.h"
 #include "platform/system/system.h"
 #include "platform/win/accelerator.h"
+#include "platform/win/game_window.h"
 #include "platform/win/window.h"
 
 namespace {
 
-constexpr WORD kEscapeCommand = 0xFF03;
-
-// The game window's accelerators: the Alt key itself, then the keys the game reads.
-std::vector<ACCEL> game_accelerators() {
-    std::vector<ACCEL> table = {
-        {FVIRTKEY | FALT, VK_MENU, 0}, {FVIRTKEY, VK_LEFT, 0xFF06},
-        {FVIRTKEY, VK_RIGHT, 0xFF07},  {FVIRTKEY, VK_DOWN, 0xFF09},
-        {FVIRTKEY, VK_UP, 0xFF08},     {FVIRTKEY, VK_PRIOR, 0xFF0B},
-        {FVIRTKEY, VK_NEXT, 0xFF0A},   {FVIRTKEY, VK_SPACE, 0xFF04},
-        {FVIRTKEY, VK_RETURN, 0xFF01}, {FVIRTKEY, VK_ESCAPE, kEscapeCommand},
-        {FVIRTKEY, VK_TAB, 0xFF1C},    {FVIRTKEY, VK_INSERT, 0xFF12},
-        {FVIRTKEY, VK_DELETE, 0xFF13}, {FVIRTKEY, VK_HOME, 0xFF10},
-        {FVIRTKEY, VK_END, 0xFF11},
-    };
-    for (WORD i = 0; i < 12; ++i) table.push_back({FVIRTKEY, WORD(VK_F1 + i), WORD(0xFF20 + i)});
-    return table;
-}
+using platform::kEscapeCommand;
 
 class CheckWindow : public XWindow {
 public:
@@ -155,11 +140,11 @@ private:
 int main(int argc, char** argv) {
     platform::InstalledSystem system(platform::make_system());
     CheckWindow window(argc > 1 ? argv[1] : "");
-    std::vector<ACCEL> records = game_accelerators();
+    std::vector<ACCEL> records = platform::game_accelerators();
     HACCEL table = platform::CreateAcceleratorTable(records.data(), int(records.size()));
     try {
         Window::Option option;
-        option.style = 0x02CA0000;  // caption, system menu, minimise box, clip children
+        option.style = platform::kGameWindowStyle;
         option.Adjust(1280, 720);
         option.Center();
         window.Create(option);
