@@ -8,8 +8,10 @@
 #include <hb-ft.h>
 #include <hb.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -62,6 +64,11 @@ namespace {
 constexpr int64_t kMaxOutlinePixels = 16384;
 // A cell height of 0 means the system's default size.
 constexpr LONG kDefaultCellHeight = 16;
+
+LONG nearest_long(int64_t value) {
+    return LONG(std::clamp<int64_t>(value, std::numeric_limits<LONG>::min(),
+                                    std::numeric_limits<LONG>::max()));
+}
 
 int64_t round_div(int64_t numerator, int64_t denominator) {
     return (2 * numerator + denominator) / (2 * denominator);
@@ -209,19 +216,25 @@ void FreeTypeText::set_size(FontRecord& record, const LOGFONTA& font) {
     const int64_t cell = face.win_ascent + face.win_descent;
     TEXTMETRICA& tm = record.metrics;
     const int64_t height = font.lfHeight == 0 ? kDefaultCellHeight : int64_t(font.lfHeight);
+    // In 64 bits: near the ends of the LONG range the sums do not fit; the metrics then hold
+    // the nearest LONG, and GetGlyphOutline refuses such sizes.
+    int64_t ascent = 0, descent = 0, cell_height = 0;
     if (height < 0) {
         const int64_t em = -height;
         record.em = FT_F26Dot6(em * 64);
-        tm.tmAscent = LONG(round_div(face.win_ascent * em, face.units_per_em));
-        tm.tmDescent = LONG(round_div(face.win_descent * em, face.units_per_em));
-        tm.tmHeight = tm.tmAscent + tm.tmDescent;
+        ascent = round_div(face.win_ascent * em, face.units_per_em);
+        descent = round_div(face.win_descent * em, face.units_per_em);
+        cell_height = ascent + descent;
     } else {
         record.em = FT_F26Dot6(height * face.units_per_em * 64 / cell);
-        tm.tmHeight = LONG(height);
-        tm.tmAscent = LONG(round_div(face.win_ascent * height, cell));
-        tm.tmDescent = tm.tmHeight - tm.tmAscent;
+        cell_height = height;
+        ascent = round_div(face.win_ascent * height, cell);
+        descent = cell_height - ascent;
     }
-    tm.tmInternalLeading = tm.tmHeight - LONG((record.em + 32) >> 6);
+    tm.tmAscent = nearest_long(ascent);
+    tm.tmDescent = nearest_long(descent);
+    tm.tmHeight = nearest_long(cell_height);
+    tm.tmInternalLeading = nearest_long(cell_height - int64_t((record.em + 32) >> 6));
 }
 
 FT_UInt FreeTypeText::vertical_glyph(Face& face, uint32_t unicode) {

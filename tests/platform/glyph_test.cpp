@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -210,6 +211,25 @@ TEST(GlyphIpaGothic, WindowsFaceNamesMapToTheirIpaFacesIgnoringAsciiCase) {
         auto face = platform::resolve_face(c.face);
         ASSERT_TRUE(face);
         EXPECT_EQ(std::filesystem::canonical(face->path).filename(), c.file) << face->path;
+    }
+}
+
+// Heights at the ends of the LONG range: the metrics are still answered, without wrapping
+// round, and no outline is made at such a size.
+TEST(GlyphIpaGothic, MetricsOfExtremeHeightsDoNotWrap) {
+    for (LONG height : {std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::min() + 1,
+                        std::numeric_limits<LONG>::max(), LONG(-1500000000)}) {
+        Text text(kGothic, height);
+        const TEXTMETRICA tm = text.metrics();
+        EXPECT_GT(tm.tmAscent, 0) << height;
+        EXPECT_GT(tm.tmDescent, 0) << height;
+        EXPECT_GE(tm.tmHeight, tm.tmAscent) << height;
+        EXPECT_GE(tm.tmHeight, tm.tmDescent) << height;
+        EXPECT_GE(tm.tmInternalLeading, 0) << height;
+        GLYPHMETRICS gm{};
+        EXPECT_EQ(GetGlyphOutline(text.dc(), 0x82A0, GGO_BITMAP, &gm, 0, nullptr, &kEightTimes),
+                  GDI_ERROR)
+            << height;
     }
 }
 
