@@ -9,6 +9,7 @@
 #include <hb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -117,6 +118,7 @@ public:
     bool DeleteObject(HGDIOBJ object) override {
         auto it = fonts_.find(static_cast<FontRecord*>(object));
         if (it == fonts_.end() || it->second->selections > 0) return false;
+        if (last_query_.font == it->first) last_query_ = {};  // the address may be reused
         fonts_.erase(it);
         return true;
     }
@@ -173,6 +175,7 @@ private:
         return default_font_;
     }
     FT_UInt vertical_glyph(Face& face, uint32_t unicode);
+    DWORD render(FontRecord* font, Face& face, UINT code, FT_F26Dot6 em8, GLYPHMETRICS* metrics);
 
     FT_Library library_ = nullptr;
     FT_Error error_ = 0;
@@ -180,6 +183,15 @@ private:
     std::map<FontRecord*, std::unique_ptr<FontRecord>> fonts_;
     std::map<DeviceContext*, std::unique_ptr<DeviceContext>> dcs_;
     FontRecord* default_font_ = nullptr;
+    // The glyph of the last size query, whose rendering is still in its face's slot.
+    struct GlyphKey {
+        FontRecord* font = nullptr;
+        UINT code = 0;
+        FT_F26Dot6 em8 = 0;
+    };
+    GlyphKey last_query_;
+    GLYPHMETRICS last_query_kept_metrics_{};
+    bool last_query_kept_bits_ = false;
 };
 
 Face* FreeTypeText::open_face(const FaceFile& file) {
@@ -252,29 +264,13 @@ FT_UInt FreeTypeText::vertical_glyph(Face& face, uint32_t unicode) {
     return glyph;
 }
 
-DWORD FreeTypeText::GetGlyphOutline(HDC dc, UINT code, UINT format, GLYPHMETRICS* metrics,
-                                    DWORD size, void* buffer, const MAT2* matrix) {
-    FontRecord* font = selected(dc);
-    if (!font || format != GGO_BITMAP || !metrics || !is_8x(matrix)) {
-        error_ = FT_Err_Invalid_Argument;
-        return GDI_ERROR;
-    }
-    Face& face = *font->face;
-    const FT_F26Dot6 em8 = font->em * 8;
-    if (em8 > kMaxOutlinePixels * 64 || em8 <= 0) {
-        error_ = FT_Err_Invalid_Pixel_Size;
-        return GDI_ERROR;
-    }
-    auto size_it = face.sizes.find(em8);
-    if (size_it == face.sizes.end()) {
-        FT_Size ft_size = nullptr;
-        if ((error_ = FT_New_Size(face.ft, &ft_size))) return GDI_ERROR;
-        size_it = face.sizes.emplace(em8, ft_size).first;
-        FT_Activate_Size(ft_size);
-        if ((error_ = FT_Set_Char_Size(face.ft, 0, em8, 72, 72))) return GDI_ERROR;
-    }
-    FT_Activate_Size(size_it->second);
+// Loads and renders `code` into the face's glyph slot and fills `metrics`: 1 when the slot
+// holds bits, 0 for a blank, GDI_ERROR when FreeType fails.
+std::atomic<uint64_t> renderings{0};
 
+DWORD FreeTypeText::render(FontRecord* font, Face& face, UINT code, FT_F26Dot6 em8,
+                           GLYPHMETRICS* metrics) {
+    ++renderings;
     const uint32_t unicode = glyph_code_to_unicode(code);
     // Double-byte characters of an "@" face stand upright in vertical text: their vertical
     // form, turned a quarter against the text direction.
@@ -322,6 +318,54 @@ DWORD FreeTypeText::GetGlyphOutline(HDC dc, UINT code, UINT format, GLYPHMETRICS
     metrics->gmBlackBoxX = bitmap.width;
     metrics->gmBlackBoxY = bitmap.rows;
     metrics->gmptGlyphOrigin = POINT{slot->bitmap_left, slot->bitmap_top};
+    return 1;
+}
+
+DWORD FreeTypeText::GetGlyphOutline(HDC dc, UINT code, UINT format, GLYPHMETRICS* metrics,
+                                    DWORD size, void* buffer, const MAT2* matrix) {
+    FontRecord* font = selected(dc);
+    if (!font || format != GGO_BITMAP || !metrics || !is_8x(matrix)) {
+        error_ = FT_Err_Invalid_Argument;
+        return GDI_ERROR;
+    }
+    Face& face = *font->face;
+    const FT_F26Dot6 em8 = font->em * 8;
+    if (em8 > kMaxOutlinePixels * 64 || em8 <= 0) {
+        error_ = FT_Err_Invalid_Pixel_Size;
+        return GDI_ERROR;
+    }
+    auto size_it = face.sizes.find(em8);
+    if (size_it == face.sizes.end()) {
+        FT_Size ft_size = nullptr;
+        if ((error_ = FT_New_Size(face.ft, &ft_size))) return GDI_ERROR;
+        size_it = face.sizes.emplace(em8, ft_size).first;
+        FT_Activate_Size(ft_size);
+        if ((error_ = FT_Set_Char_Size(face.ft, 0, em8, 72, 72))) return GDI_ERROR;
+    }
+    FT_Activate_Size(size_it->second);
+
+    // The size query renders the glyph; the bitmap call that follows it for the same glyph
+    // takes the rendering still in the slot instead of making it again. (Format and matrix
+    // are the only ones accepted above, so the font and the code identify the glyph.)
+    const bool kept =
+        buffer && last_query_.font == font && last_query_.code == code && last_query_.em8 == em8;
+    last_query_ = {};
+    bool has_bits = false;
+    if (kept) {
+        *metrics = last_query_kept_metrics_;
+        has_bits = last_query_kept_bits_;
+    } else {
+        const DWORD rendered = render(font, face, code, em8, metrics);
+        if (rendered == GDI_ERROR) return GDI_ERROR;
+        has_bits = rendered != 0;
+    }
+    if (!buffer) {
+        last_query_ = {font, code, em8};
+        last_query_kept_metrics_ = *metrics;
+        last_query_kept_bits_ = has_bits;
+    }
+    if (!has_bits) return 0;
+    const FT_Bitmap& bitmap = face.ft->glyph->bitmap;
 
     // GDI rows are 4-byte aligned where FreeType's are 2.
     const uint64_t pitch = (uint64_t(bitmap.width) + 31) / 32 * 4;
@@ -343,6 +387,8 @@ DWORD FreeTypeText::GetGlyphOutline(HDC dc, UINT code, UINT format, GLYPHMETRICS
 }
 
 }  // namespace
+
+uint64_t glyph_renderings() { return renderings.load(); }
 
 // Never destroyed: fonts owned by other units' statics are deleted during their finalisers.
 TextBackend& freetype_text() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/media/face_resolver.h"
+#include "platform/media/freetype_text.h"
 #include "platform/text/gdi.h"
 
 namespace {
@@ -211,6 +212,45 @@ TEST(GlyphIpaGothic, WindowsFaceNamesMapToTheirIpaFacesIgnoringAsciiCase) {
         auto face = platform::resolve_face(c.face);
         ASSERT_TRUE(face);
         EXPECT_EQ(std::filesystem::canonical(face->path).filename(), c.file) << face->path;
+    }
+}
+
+// A size query and the bitmap call after it render the glyph once; any other call between
+// them, or a bitmap call of its own, renders again, and the bits are the same either way.
+TEST(GlyphIpaGothic, TheBitmapCallAfterItsQueryRendersNothingMore) {
+    Text text(kGothic, -24);
+    const Outline fresh = text.outline(0x8EA0);
+    ASSERT_GT(fresh.size, 0u);
+    struct Step {
+        UINT code;
+        bool bitmap;
+        uint64_t renderings;  // the renderings this call makes
+    };
+    const std::vector<Step> steps = {
+        {0x8EA0, false, 1}, {0x8EA0, true, 0},                      // query, then its bitmap
+        {0x8EA0, true, 1},                                          // a bitmap call alone
+        {0x8EA0, false, 1}, {0x82A0, false, 1}, {0x8EA0, true, 1},  // another glyph between
+        {0x8EA0, false, 1}, {0x82A0, true, 1},                      // another glyph's bitmap
+        {0x20, false, 1},   {0x20, true, 0},                        // a blank
+    };
+    std::vector<uint8_t> bits(fresh.size + 64);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        GLYPHMETRICS gm{};
+        std::fill(bits.begin(), bits.end(), 0xCD);
+        const uint64_t before = platform::glyph_renderings();
+        const DWORD answer = GetGlyphOutline(text.dc(), step.code, GGO_BITMAP, &gm,
+                                             step.bitmap ? DWORD(bits.size()) : 0,
+                                             step.bitmap ? bits.data() : nullptr, &kEightTimes);
+        EXPECT_NE(answer, GDI_ERROR) << i;
+        EXPECT_EQ(platform::glyph_renderings() - before, step.renderings) << i;
+        if (step.code == 0x8EA0) {
+            EXPECT_EQ(answer, fresh.size) << i;
+            EXPECT_EQ(std::memcmp(&gm, &fresh.metrics, sizeof gm), 0) << i;
+            if (step.bitmap)
+                EXPECT_EQ(std::vector<uint8_t>(bits.begin(), bits.begin() + answer), fresh.bits)
+                    << i;
+        }
     }
 }
 
