@@ -92,7 +92,10 @@ void throw_windows_error(const char* context, int line, uint32_t code) {
     int n =
         std::snprintf(prefix, sizeof prefix, "windows error: %s[%d] 0x%08X ", context, line, code);
     std::string text(prefix, n > 0 ? std::min(size_t(n), windows_bound) : 0);
-    std::string system_text = platform::system_error_text(code);
+    // Only system error numbers have a system text: a library's own code of the same value
+    // (FreeType's 0x17) would otherwise read as an unrelated system message.
+    std::string system_text =
+        platform::is_system_error_number(code) ? platform::system_error_text(code) : "";
     if (!system_text.empty() && system_text.size() <= system_text_bound) {
         size_t cut = system_text.find_first_of("\r\n");
         if (cut != std::string::npos) system_text.resize(cut);

@@ -24,6 +24,7 @@
 #include "platform/media/freetype_text.h"
 #include "platform/media/glyph_codes.h"
 #include "platform/system/never_destroyed.h"
+#include "platform/system/system_error.h"
 #include "platform/text/gdi.h"
 
 namespace platform {
@@ -158,7 +159,7 @@ public:
     DWORD GetGlyphOutline(HDC dc, UINT code, UINT format, GLYPHMETRICS* metrics, DWORD size,
                           void* buffer, const MAT2* matrix) override;
 
-    DWORD LastError() override { return DWORD(error_); }
+    DWORD LastError() override { return own_code(uint32_t(error_)); }
 
 private:
     Face* open_face(const FaceFile& file);

@@ -21,7 +21,8 @@ public:
     // size the bitmap needs; GDI_ERROR on failure, including a buffer smaller than that.
     virtual DWORD GetGlyphOutline(HDC dc, UINT code, UINT format, GLYPHMETRICS* metrics, DWORD size,
                                   void* buffer, const MAT2* matrix) = 0;
-    // The code of the last failure (the font library's own error code).
+    // The code of the last failure: the font library's own error code, marked with
+    // kOwnCodeBit (platform/system/system_error.h).
     virtual DWORD LastError() = 0;
 };
 

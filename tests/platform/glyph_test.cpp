@@ -11,6 +11,7 @@
 
 #include "platform/media/face_resolver.h"
 #include "platform/media/freetype_text.h"
+#include "platform/system/system_error.h"
 #include "platform/text/gdi.h"
 
 namespace {
@@ -282,6 +283,9 @@ TEST(GlyphIpaGothic, RefusesSmallBuffersAndHugeSizes) {
     Text huge(kGothic, -5000);
     EXPECT_EQ(GetGlyphOutline(huge.dc(), 0x82A0, GGO_BITMAP, &gm, 0, nullptr, &kEightTimes),
               GDI_ERROR);
+    // The font library's code, marked as no system error number.
+    EXPECT_EQ(platform::LastError() & platform::kOwnCodeBit, platform::kOwnCodeBit);
+    EXPECT_NE(platform::LastError() & ~platform::kOwnCodeBit, 0u);
 }
 
 }  // namespace
