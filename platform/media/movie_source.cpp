@@ -8,7 +8,9 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -42,9 +44,54 @@ struct ResamplerFreer {
 
 int64_t to_ms(int64_t value, AVRational base) { return av_rescale_q(value, base, {1, 1000}); }
 
+// The movie file as FFmpeg reads it: the descriptor that was checked to be a regular file, so
+// no other file can take the path's place between the check and the reads.
+class FileInput {
+public:
+    ~FileInput() { reset(-1); }
+    void reset(int fd) {
+        if (fd_ >= 0) close(fd_);
+        fd_ = fd;
+    }
+    int fd() const { return fd_; }
+
+    static int read(void* self, uint8_t* buffer, int size) {
+        const int fd = static_cast<FileInput*>(self)->fd_;
+        ssize_t n;
+        do n = ::read(fd, buffer, size_t(size));
+        while (n < 0 && errno == EINTR);
+        if (n < 0) return AVERROR(errno);
+        return n == 0 ? AVERROR_EOF : int(n);
+    }
+    static int64_t seek(void* self, int64_t offset, int whence) {
+        const int fd = static_cast<FileInput*>(self)->fd_;
+        if (whence == AVSEEK_SIZE) {
+            struct stat file {};
+            return fstat(fd, &file) == 0 ? int64_t(file.st_size) : AVERROR(errno);
+        }
+        const off_t at = lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
+        return at < 0 ? AVERROR(errno) : int64_t(at);
+    }
+
+private:
+    int fd_ = -1;
+};
+
+struct InputFreer {
+    void operator()(AVIOContext* io) const {
+        av_freep(&io->buffer);
+        avio_context_free(&io);
+    }
+};
+
+constexpr int kInputBufferBytes = 64 * 1024;
+
 }  // namespace
 
 struct MovieSource::State {
+    // Before the format, so that it is closed after the demuxer that reads through it.
+    FileInput file;
+    std::unique_ptr<AVIOContext, InputFreer> input;
     std::unique_ptr<AVFormatContext, FormatCloser> format;
     std::unique_ptr<AVCodecContext, CodecFreer> video;
     std::unique_ptr<AVCodecContext, CodecFreer> audio;
@@ -111,13 +158,17 @@ bool MovieSource::Open(const std::string& path, MovieError& error) {
     // Failures come back through MovieError; FFmpeg's own chatter would only reach stderr.
     av_log_set_level(AV_LOG_QUIET);
     State& s = *state_;
-    struct stat file {};
-    if (stat(path.c_str(), &file) != 0) {
+    s.format.reset();  // it reads through the input replaced below
+    s.input.reset();
+    // Non-blocking, so that opening a FIFO returns at once; then refused below.
+    s.file.reset(open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (s.file.fd() < 0) {
         error = ffmpeg_error(AVERROR(errno));
         return false;
     }
     // A FIFO or a device would block or never end.
-    if (!S_ISREG(file.st_mode)) {
+    struct stat file {};
+    if (fstat(s.file.fd(), &file) != 0 || !S_ISREG(file.st_mode)) {
         error = ffmpeg_error(AVERROR(EINVAL));
         return false;
     }
@@ -125,11 +176,24 @@ bool MovieSource::Open(const std::string& path, MovieError& error) {
         error = ffmpeg_error(AVERROR(ENOMEM));
         return false;
     }
+    auto* buffer = static_cast<unsigned char*>(av_malloc(kInputBufferBytes));
+    AVIOContext* input = buffer ? avio_alloc_context(buffer, kInputBufferBytes, 0, &s.file,
+                                                     &FileInput::read, nullptr, &FileInput::seek)
+                                : nullptr;
+    AVFormatContext* format = input ? avformat_alloc_context() : nullptr;
+    if (!input) av_free(buffer);
+    s.input.reset(input);
+    if (!format) {
+        error = ffmpeg_error(AVERROR(ENOMEM));
+        return false;
+    }
+    format->pb = input;
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // Files a demuxer opens by itself (playlists) stay local files too.
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext* format = nullptr;
-    // "file:" keeps a name with a colon from selecting another protocol.
-    int result = avformat_open_input(&format, ("file:" + path).c_str(), nullptr, &options);
+    // The name only helps the format guess; the bytes come from the checked descriptor.
+    int result = avformat_open_input(&format, path.c_str(), nullptr, &options);
     av_dict_free(&options);
     if (result < 0) {
         error = ffmpeg_error(result);
