@@ -99,6 +99,11 @@ void pump() {
     backend().Poll(events);
     for (const InputEvent& event : events) {
         HWND target = live(q.shown) ? q.shown : nullptr;
+        // A close request (SIGTERM, SIGINT) with no window to ask ends the message loop.
+        if (!target && event.kind == InputEvent::Kind::CloseRequest) {
+            PostQuitMessage(0);
+            continue;
+        }
         TranslatedInput out;
         q.translator.Translate(event, target, tick_ms(), out);
         if (!target) continue;  // the key table still follows the keyboard

@@ -1,8 +1,14 @@
 // The SDL sound device without a sound card: SDL's dummy driver, and a driver that does not
 // exist, which must leave the game with silent sound that still keeps time.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "platform/audio/sound_device.h"
@@ -55,6 +61,31 @@ TEST_F(SdlAudio, MissingDriverSaysWhyAndFallsBackToASilentDeviceThatKeepsTime) {
     EXPECT_TRUE(log.empty());
     const std::string& reason = SoundDevice::Get().device_failure();
     EXPECT_NE(reason.find("Audio target 'bogus' not available"), std::string::npos) << reason;
+}
+
+// Through ALSA on a machine without a card (this one, or one where ALSA finds nothing), the
+// sound library says nothing on stderr: the engine reports the missing card once itself.
+TEST_F(SdlAudio, TheSoundLibraryKeepsQuietOnStderr) {
+    test::TempDir dir;
+    const std::filesystem::path err = dir.path() / "stderr.txt";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int file = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(file, 0);
+    dup2(file, 2);
+    close(file);
+    {
+        test::ScopedEnv driver("SDL_AUDIODRIVER", "alsa");
+        std::lock_guard lock(platform::SoundLock());
+        SoundDevice::Get().Open(AudioKind::device);
+        SoundDevice::Get().Close();
+    }
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::ifstream in(err);
+    for (std::string line; std::getline(in, line);)
+        EXPECT_EQ(line.rfind("ALSA lib", 0), std::string::npos) << line;
 }
 
 }  // namespace

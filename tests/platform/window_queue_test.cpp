@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <thread>
 
 #include "platform/headless/headless.h"
@@ -191,6 +192,20 @@ TEST_F(Queue, TerminationDuringARealClockWaitBecomesClose) {
     std::vector<UINT> order = drain();
     EXPECT_NE(std::find(order.begin(), order.end(), UINT(WM_CLOSE)), order.end());
     EXPECT_FALSE(platform::IsWindow(window.hwnd));
+}
+
+// With no window to ask, a termination signal ends the message loop itself.
+TEST_F(Queue, TerminationWithoutAWindowEndsTheLoop) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        platform::headless::restart();
+        ASSERT_EQ(std::raise(signal), 0);
+        MSG msg{};
+        ASSERT_TRUE(platform::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(msg.message, UINT(WM_QUIT));
+        EXPECT_EQ(msg.wParam, 0u);
+    }
+    platform::headless::restart();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 //   M          plays the movie named on the command line      Escape  closes
 #include <cmath>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -148,7 +149,10 @@ int main(int argc, char** argv) {
         option.Adjust(1280, 720);
         option.Center();
         window.Create(option);
-    } catch (...) {
+    } catch (const std::exception& raised) {
+        const std::string& reason = platform::GetLastWindowFailure();
+        std::fprintf(stderr, "platform-check: cannot create the window: %s\n",
+                     reason.empty() ? raised.what() : reason.c_str());
         platform::DestroyAcceleratorTable(table);
         return 1;
     }
