@@ -2,6 +2,8 @@
 // metrics and 1-bit glyph outlines. All of it sits behind one interface so that tests of the
 // text code can put a fake in place of the real fonts.
 #pragma once
+#include <cerrno>
+
 #include "platform/win/win.h"
 
 namespace platform {
@@ -24,6 +26,22 @@ public:
     // The code of the last failure: the font library's own error code, marked with
     // kOwnCodeBit (platform/system/system_error.h).
     virtual DWORD LastError() = 0;
+};
+
+// What a program without a system answers: nothing can be made. Fakes in tests derive
+// from it for what they change.
+class NoText : public TextBackend {
+public:
+    HFONT CreateFontIndirect(const LOGFONTA&) override { return nullptr; }
+    bool DeleteObject(HGDIOBJ) override { return false; }
+    HDC CreateCompatibleDC(HDC) override { return nullptr; }
+    bool DeleteDC(HDC) override { return false; }
+    HGDIOBJ SelectObject(HDC, HGDIOBJ) override { return nullptr; }
+    bool GetTextMetrics(HDC, TEXTMETRICA*) override { return false; }
+    DWORD GetGlyphOutline(HDC, UINT, UINT, GLYPHMETRICS*, DWORD, void*, const MAT2*) override {
+        return GDI_ERROR;
+    }
+    DWORD LastError() override { return ENOSYS; }
 };
 
 // The backend in use: a fake while one is set, else the installed system's; without a

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/system/backend.h"
+#include "platform/system/no_display.h"
 #include "platform/system/system.h"
 #include "platform/system/trace.h"
 #include "platform/text/cp932_convert.h"
@@ -29,34 +30,6 @@ struct WindowRecord {
 };
 
 namespace {
-
-// The back end used when none is linked in: it has no display, so windows cannot be made.
-class NoDisplay final : public Backend, public DialogRunner {
-public:
-    bool CreateNative(HWND, const std::string&, int, int, int, int, std::string&) override {
-        errno = ENODEV;
-        return false;
-    }
-    void DestroyNative(HWND) override {}
-    void ShowNative(HWND, bool) override {}
-    void SetTitle(HWND, const std::string&) override {}
-    void SetStyle(HWND, DWORD, DWORD) override {}
-    void MoveNative(HWND, int, int, int, int) override {}
-    bool SetFullScreen(HWND, bool, SIZE*) override { return false; }
-    void UndoMaximise(HWND) override {}
-    uint64_t NativeId(HWND) override { return 0; }
-    SIZE DesktopSize() override { return {1920, 1080}; }
-    std::vector<SIZE> DisplayModes() override { return {}; }
-    bool CursorClientPos(POINT*) override { return false; }
-    void Poll(std::vector<InputEvent>&) override {}
-    void Wait(int ms) override { sleep_ms(ms < 0 ? 10u : uint32_t(ms)); }
-    void Present(const void*, int, int, int, const RECT&) override {}
-    void PresentBlack() override {}
-    void ModalPump(bool&) override {}
-    int DialogAnswer(std::string&) override { return -1; }
-    void IdlePump(bool) override {}
-    void Sleep(uint32_t ms) override { sleep_ms(ms); }
-};
 
 struct Queue {
     // Records live until the process ends, so a stale HWND is still recognisably dead.

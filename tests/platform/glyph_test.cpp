@@ -248,9 +248,10 @@ TEST(GlyphIpaGothic, TheBitmapCallAfterItsQueryRendersNothingMore) {
         if (step.code == 0x8EA0) {
             EXPECT_EQ(answer, fresh.size) << i;
             EXPECT_EQ(std::memcmp(&gm, &fresh.metrics, sizeof gm), 0) << i;
-            if (step.bitmap)
+            if (step.bitmap) {
                 EXPECT_EQ(std::vector<uint8_t>(bits.begin(), bits.begin() + answer), fresh.bits)
                     << i;
+            }
         }
     }
 }

@@ -1,5 +1,4 @@
-# Windows, the queue, input translation and accelerators, over the headless back end. The core
-# platform objects come first so that their static set-up runs before the back end's.
+# Windows, the queue, input translation and accelerators, over the headless back end.
 ruvima_test(test_platform_window
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/input_table_test.cpp
