@@ -10,8 +10,6 @@
 
 namespace platform {
 class System;
-class MoviePlayer;
-enum class AudioKind;
 }  // namespace platform
 
 namespace platform::headless {
@@ -29,9 +27,5 @@ VirtualClock& clock();
 // Starts over as at process start: the environment is read again, the clock, script, trace and
 // present counter begin anew, and the message queue is emptied. Windows are not touched.
 void restart();
-
-// The parts of the system (headless_movie.cpp, headless_audio.cpp).
-std::unique_ptr<MoviePlayer> make_headless_movie_player();
-AudioKind configured_audio_kind();
 
 }  // namespace platform::headless

@@ -5,6 +5,7 @@
 
 #include "platform/audio/sound_device.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/system_parts.h"
 
 namespace platform::headless {
 namespace {

@@ -19,6 +19,7 @@
 #include "platform/headless/capture.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/input_script.h"
+#include "platform/headless/system_parts.h"
 #include "platform/media/freetype_text.h"
 #include "platform/movie/movie.h"
 #include "platform/system/backend.h"

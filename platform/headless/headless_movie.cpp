@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "platform/headless/headless.h"
+#include "platform/headless/system_parts.h"
 #include "platform/media/movie_source.h"
 #include "platform/movie/movie.h"
 #include "platform/system/trace.h"
