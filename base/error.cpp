@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/append_file.h"
-#include "platform/clock.h"
-#include "platform/debug.h"
-#include "platform/system_error.h"
+#include "platform/files/append_file.h"
+#include "platform/system/debug.h"
+#include "platform/system/system_error.h"
+#include "platform/time/clock.h"
 
 namespace {
 
@@ -92,7 +92,10 @@ void throw_windows_error(const char* context, int code, uint32_t error) {
     int n =
         std::snprintf(prefix, sizeof prefix, "windows error: %s[%d] 0x%08X ", context, code, error);
     std::string text(prefix, n > 0 ? std::min(size_t(n), windows_bound) : 0);
-    std::string system_text = platform::system_error_text(error);
+    // Only system error numbers have a system text: a library's own code of the same value
+    // (FreeType's 0x17) would otherwise read as an unrelated system message.
+    std::string system_text =
+        platform::is_system_error_number(error) ? platform::system_error_text(error) : "";
     if (!system_text.empty() && system_text.size() <= system_text_bound) {
         size_t cut = system_text.find_first_of("\r\n");
         if (cut != std::string::npos) system_text.resize(cut);

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 struct Placement {
     int x = 0;

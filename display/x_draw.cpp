@@ -1,7 +1,7 @@
 #include "display/x_draw.h"
 
 #include "base/error.h"
-#include "platform/window.h"
+#include "platform/win/window.h"
 
 void XDraw::Init(HWND window, int game_width, int game_height) {
     window_ = window;

@@ -9,9 +9,9 @@
 #include <string>
 #include <thread>
 
-#include "platform/clock.h"
-#include "platform/debug.h"
-#include "platform/system_error.h"
+#include "platform/system/debug.h"
+#include "platform/system/system_error.h"
+#include "platform/time/clock.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/raised.h"
@@ -189,6 +189,26 @@ TEST_F(Raisers, WindowsErrorTakesFirstLineOfSystemText) {
 TEST_F(Raisers, RealSystemTextIsUsed) {
     EXPECT_EQ(test::raised_message<std::runtime_error>([] { throw_windows_error("X::Y", 2, 12); }),
               "windows error: X::Y[2] 0x0000000C Cannot allocate memory");
+}
+
+TEST_F(Raisers, OnlySystemErrorNumbersGetTheSystemText) {
+    platform::set_system_error_text_provider([](uint32_t) { return std::string("system text"); });
+    struct Case {
+        uint32_t code;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0x17, "windows error: X::Y[4] 0x00000017 system text"},
+        {platform::own_code(0x17), "windows error: X::Y[4] 0x20000017 "},
+        {0x20000000, "windows error: X::Y[4] 0x20000000 "},
+        {0x1FFFFFFF, "windows error: X::Y[4] 0x1FFFFFFF system text"},
+        {0x7FFFFFFF, "windows error: X::Y[4] 0x7FFFFFFF "},
+        {0x80004005, "windows error: X::Y[4] 0x80004005 "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(raised_text<std::runtime_error>([&] { throw_windows_error("X::Y", 4, c.code); }),
+                  c.expected);
+    platform::set_system_error_text_provider({});
 }
 
 TEST_F(Raisers, CodesWithoutSystemTextGiveThePrefixAlone) {

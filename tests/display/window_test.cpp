@@ -10,7 +10,7 @@
 
 #include "display/x_draw.h"
 #include "platform/headless/headless.h"
-#include "platform/window.h"
+#include "platform/win/window.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 

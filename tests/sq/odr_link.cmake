@@ -36,5 +36,5 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # no optimisation: the check needs the types, not fast code
   target_compile_options(sq_odr_link_check PRIVATE -O0 -flto -ffp-contract=off)
   target_link_options(sq_odr_link_check PRIVATE -O0 -flto -Werror=odr -Werror=lto-type-mismatch)
-  target_link_libraries(sq_odr_link_check PRIVATE ${odr_links} ruvima_base ruvima_platform)
+  target_link_libraries(sq_odr_link_check PRIVATE ${odr_links} ruvima_base ruvima_platform ruvima_cp932)
 endif()

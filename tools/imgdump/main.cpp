@@ -14,8 +14,8 @@
 #include "base/buffer_io.h"
 #include "base/memory_stream.h"
 #include "image/load.h"
-#include "image/png_io.h"
-#include "platform/debug.h"
+#include "image/png_file.h"
+#include "platform/system/debug.h"
 #include "tools/imgdump/dump.h"
 
 namespace {

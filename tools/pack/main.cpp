@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "pack_key.h"
-#include "platform/cp932.h"
+#include "platform/text/cp932_convert.h"
 #include "tools/pack/pack_writer.h"
 #include "tools/report_failures.h"
 

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "base/pack_format.h"
-#include "platform/cp932.h"
+#include "platform/text/cp932_convert.h"
 
 namespace {
 

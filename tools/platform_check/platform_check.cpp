@@ -11,29 +11,15 @@
 
 #include "display/x_sound.h"
 #include "display/x_window.h"
-#include "platform/accelerator.h"
-#include "platform/window.h"
+#include "platform/system/system.h"
+#include "platform/win/accelerator.h"
+#include "platform/win/game_window.h"
+#include "platform/win/window.h"
 #include "tools/report_failures.h"
 
 namespace {
 
-constexpr WORD kEscapeCommand = 0xFF03;
-
-// The game window's accelerators: the Alt key itself, then the keys the game reads.
-std::vector<ACCEL> game_accelerators() {
-    std::vector<ACCEL> table = {
-        {FVIRTKEY | FALT, VK_MENU, 0}, {FVIRTKEY, VK_LEFT, 0xFF06},
-        {FVIRTKEY, VK_RIGHT, 0xFF07},  {FVIRTKEY, VK_DOWN, 0xFF09},
-        {FVIRTKEY, VK_UP, 0xFF08},     {FVIRTKEY, VK_PRIOR, 0xFF0B},
-        {FVIRTKEY, VK_NEXT, 0xFF0A},   {FVIRTKEY, VK_SPACE, 0xFF04},
-        {FVIRTKEY, VK_RETURN, 0xFF01}, {FVIRTKEY, VK_ESCAPE, kEscapeCommand},
-        {FVIRTKEY, VK_TAB, 0xFF1C},    {FVIRTKEY, VK_INSERT, 0xFF12},
-        {FVIRTKEY, VK_DELETE, 0xFF13}, {FVIRTKEY, VK_HOME, 0xFF10},
-        {FVIRTKEY, VK_END, 0xFF11},
-    };
-    for (WORD i = 0; i < 12; ++i) table.push_back({FVIRTKEY, WORD(VK_F1 + i), WORD(0xFF20 + i)});
-    return table;
-}
+using platform::kEscapeCommand;
 
 class CheckWindow : public XWindow {
 public:
@@ -165,17 +151,21 @@ constexpr const char* usage_text =
 
 int run(int argc, char** argv) {
     CheckWindow window(argc > 1 ? argv[1] : "");
-    std::vector<ACCEL> records = game_accelerators();
+    std::vector<ACCEL> records = platform::game_accelerators();
     HACCEL table = platform::CreateAcceleratorTable(records.data(), int(records.size()));
     try {
         Window::Option option;
-        option.style = 0x02CA0000;  // caption, system menu, minimise box, clip children
+        option.style = platform::kGameWindowStyle;
         option.Adjust(1280, 720);
         option.Center();
         window.Create(option);
-    } catch (...) {
+    } catch (const std::exception&) {
         platform::DestroyAcceleratorTable(table);
-        throw;
+        // The back end's own reason (no display) says more than the raise that followed it.
+        const std::string& reason = platform::GetLastWindowFailure();
+        if (reason.empty()) throw;
+        std::fprintf(stderr, "platform-check: cannot create the window: %s\n", reason.c_str());
+        return 1;
     }
     platform::ShowWindow(window.hwnd, SW_SHOW);
     int status = 0;
@@ -204,5 +194,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     // What the raisers log goes to ERROR.txt; the one who ran the check reads it here too.
+    platform::InstalledSystem system(platform::make_system());
     return report_failures("platform-check", [&] { return run(argc, argv); });
 }
