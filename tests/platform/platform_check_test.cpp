@@ -81,7 +81,6 @@ Result run(const test::TempDir& dir, const std::string& script,
     return spawn_in(dir, PLATFORM_CHECK_HEADLESS, env, std::move(arguments));
 }
 
-
 // True when `wanted` appear in `lines` in this order, each as the whole line or, when it ends in
 // "*", as its start.
 ::testing::AssertionResult in_order(const std::vector<std::string>& lines,
