@@ -206,7 +206,8 @@ TEST_F(Raisers, OnlySystemErrorNumbersGetTheSystemText) {
         {0x80004005, "windows error: X::Y[4] 0x80004005 "},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(raised_text<std::runtime_error>([&] { throw_windows_error("X::Y", 4, c.code); }),
+        EXPECT_EQ(test::raised_message<std::runtime_error>(
+                      [&] { throw_windows_error("X::Y", 4, c.code); }),
                   c.expected);
     platform::set_system_error_text_provider({});
 }

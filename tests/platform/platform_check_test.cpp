@@ -150,10 +150,9 @@ TEST(AltEnterTwice, AWindowThatCannotBeMadeIsLogged) {
     Result r = run(dir, "100 close\n", {"FAIL=window"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.error_log.find("Window::Create"), std::string::npos) << r.error_log;
-    // The one who ran it reads the same reason on stderr, in one line.
-    ASSERT_EQ(r.stderr_lines.size(), 1u);
-    EXPECT_EQ(r.stderr_lines[0].rfind("platform-check: windows error: Window::Create[52] ", 0), 0u)
-        << r.stderr_lines[0];
+    // The one who ran it reads the back end's reason on stderr, in one line.
+    EXPECT_EQ(r.stderr_lines, std::vector<std::string>{"platform-check: cannot create the window: "
+                                                       "headless: window failure requested"});
 }
 
 TEST(PlatformCheck, HelpPrintsTheUsageAndOpensNoWindow) {
