@@ -66,6 +66,11 @@ public:
     int CallWithArgs(stream_in& in, const Strings& args, const Strings& items);
     int CallWithArgsNoResult(stream_in& in, const Strings& args);
 
+    // Calls the value below the `params` pushed ones (the first being `this`), errors going
+    // to the error handler; a failure is logged as "Veltra::Call". The arguments are popped
+    // and, with `result`, the returned value is pushed.
+    bool CallPushed(SQInteger params, bool result);
+
     // Logs the VM's last error under the context name; nothing when it is null.
     void LogLastError(const char* context) const;
     // The value at `index` as an integer when it is a number (floats truncated), else 0.

@@ -30,7 +30,11 @@ bool Veltra::CallStored(stream_in& in, const Strings* arrays[], int count, bool 
     ReadValue(in);
     sq_pushroottable(v_);
     for (int i = 0; i < count; ++i) push_strings(v_, *arrays[i]);
-    if (SQ_SUCCEEDED(sq_call(v_, 1 + count, result ? SQTrue : SQFalse, SQTrue))) return true;
+    return CallPushed(1 + count, result);
+}
+
+bool Veltra::CallPushed(SQInteger params, bool result) {
+    if (SQ_SUCCEEDED(sq_call(v_, params, result ? SQTrue : SQFalse, SQTrue))) return true;
     LogLastError("Veltra::Call");
     return false;
 }

@@ -2,4 +2,5 @@ ruvima_test(test_squirrel_embedding
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/vm_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/value_io_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sq_holder_test.cpp
   LIBS ruvima_squirrel ruvima_sq ruvima_scenario ruvima_base ruvima_platform)
