@@ -210,8 +210,10 @@ void Veltra::OnCompileError(HSQUIRRELVM, const SQChar* description, const SQChar
 
 SQInteger Veltra::OnError(HSQUIRRELVM v) {
     if (sq_gettype(v, sq_gettop(v)) == OT_NULL) return 0;
+    // Without a script frame (a call of a value that is not a function) there is no place
+    // to name; the failing operation still logs what went wrong.
     SQStackInfos info{};
-    if (SQ_FAILED(sq_stackinfos(v, 1, &info))) info = SQStackInfos{};
+    if (SQ_FAILED(sq_stackinfos(v, 1, &info))) return 0;
     log_error("error on: %s %s(%d)", info.source ? info.source : "",
               info.funcname ? info.funcname : "", int(info.line));
     return 0;

@@ -234,13 +234,7 @@ TEST_F(Holder, CompileErrorsAreStoredAsTheirText) {
     log.clear();
     code.seek(0);
     EXPECT_EQ(vm().Call(code), 0);
-    // the VM may report where first, with no script frame to name
-    const std::vector<std::string> run_lines = log.lines();
-    ASSERT_THAT(run_lines.size(), ::testing::AllOf(::testing::Ge(1u), ::testing::Le(2u)));
-    EXPECT_THAT(run_lines.back(), StartsWith("Veltra::Call: "));
-    if (run_lines.size() == 2) {
-        EXPECT_THAT(run_lines[0], StartsWith("error on: "));
-    }
+    EXPECT_THAT(log.lines(), ElementsAre(StartsWith("Veltra::Call: ")));
 }
 
 TEST_F(Holder, CallsWithArgumentArrays) {

@@ -53,18 +53,12 @@ TEST_F(SystemCommandRun, BlockResultsOpenASwitchAndFailuresAreLogged) {
          ".system empty"});  // 30-31
     EXPECT_THAT(records(), ElementsAre("rec(\"three\")", "rec(\"zero\")", "rec(\"two\")",
                                        "rec(\"boom0\")", "rec(\"one\")"));
-    std::vector<std::string> lines = log.lines();
-    ASSERT_GE(lines.size(), 5u);
+    const std::vector<std::string> lines = log.lines();
+    ASSERT_EQ(lines.size(), 6u);
     ASSERT_THAT(lines[1], StartsWith("Veltra::Compile: "));
     const std::string description = lines[1].substr(17);
     EXPECT_EQ(lines[0], "compile error: f[16](1) " + description);
     EXPECT_EQ(lines[2], "SystemCommand::Compile: f[30] nosuch: not found");
-    // running the stored compile error: the VM may say where first
-    if (lines.size() == 7) {
-        EXPECT_THAT(lines[3], StartsWith("error on: "));
-        lines.erase(lines.begin() + 3);
-    }
-    ASSERT_EQ(lines.size(), 6u);
     EXPECT_THAT(lines[3], StartsWith("Veltra::Call: "));
     EXPECT_EQ(lines[4], "error on: f[19] boom(1)");
     EXPECT_EQ(lines[5], "Veltra::Call: bang");
