@@ -9,6 +9,7 @@
 #include "base/buffer_io.h"
 #include "base/error.h"
 #include "squirrel/embedding_host.h"
+#include "squirrel/squirrel_unit.h"
 #include "tests/squirrel/vm_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -175,6 +176,16 @@ TEST_F(Holder, ASecondHolderStartsAFreshVm) {
     holder.emplace();
     EXPECT_EQ(text("\"left\" in getroottable()"), "false");
     EXPECT_EQ(text("typeof com"), "instance");
+}
+
+TEST(HolderUnit, StartUpOpensAndTheExitClosesTheVm) {
+    init_sq_holder();
+    ASSERT_NE(SQ_::vm(), nullptr);
+    EXPECT_TRUE(test::run_script(*SQ_::vm(), "Config <- { VolSE = 30 };"));
+    EXPECT_EQ(SQ_::GetConfig("VolSE"), 30);
+    exit_sq_holder();
+    EXPECT_EQ(SQ_::vm(), nullptr);
+    EXPECT_EQ(SQ_::GetConfig("VolSE"), 0);
 }
 
 TEST_F(Holder, TheHostBindsIntoTheRootTable) {

@@ -76,6 +76,18 @@ TEST_F(SystemCommandRun, FilesCompileUnderPositionAndName) {
     EXPECT_THAT(records(), ElementsAre("rec(\"first\")"));
 }
 
+TEST_F(SystemCommandRun, ShiftJisLiteralsKeepTheirTrailBytes) {
+    // a lead byte at the very end cannot take the closing quote as its trail byte
+    system_files["tail"] = "return \"\x95";
+    test::LogCapture log;
+    run({".system", "::s <- \"\x95\x5Cn\"; ::t <- \"\x83\x5C\";", ".end", ".system tail"});
+    EXPECT_EQ(value_text("s.len() * 100 + s[1]"), "392");
+    EXPECT_EQ(value_text("t.len()"), "2");
+    EXPECT_THAT(log.lines(),
+                ElementsAre("compile error: f[4] tail(1) unfinished string",
+                            "Veltra::Compile: unfinished string", StartsWith("Veltra::Call: ")));
+}
+
 TEST_F(SystemCommandRun, ResultGoesToTheInstanceThatRanEvenAfterALoad) {
     host.add_lines("g", {".rec g"});
     run({".system", "load_other(); return 5;", ".case 5", ".rec after5", ".end", ".rec after"});
