@@ -6,7 +6,6 @@
 
 #include "base/buffer_io.h"
 #include "base/error.h"
-#include "base/saved_string.h"
 #include "squirrel/veltra.h"
 
 namespace {
@@ -16,129 +15,127 @@ constexpr size_t string_limit = 255;
 // The smallest pair: a key tag and a value tag.
 constexpr uint64_t smallest_pair = 8;
 
-void put_u32(stream_out& out, uint32_t value) {
-    const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
-                              uint8_t(value >> 24)};
-    out.write(bytes, 4);
-}
-
 uint32_t u32_of(const uint8_t* bytes) {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
            uint32_t(bytes[3]) << 24;
 }
 
+// Collects the whole value, then hands it to the stream in one write.
 class value_writer {
 public:
-    value_writer(Veltra& vm, stream_out& out) : vm_(vm), v_(vm.vm()), out_(out) {}
+    explicit value_writer(Veltra& vm) : vm_(vm), v_(vm.vm()) {}
 
-    void write() {
-        SQObjectType type = sq_gettype(v_, -1);
+    void write(SQInteger index) {
+        const SQObjectType type = sq_gettype(v_, index);
         switch (type) {
             case OT_ARRAY:
             case OT_TABLE:
-                write_container(type);
-                return;
+                return write_container(index, type);
             case OT_CLOSURE:
-                write_closure();
-                return;
+                return write_closure(index);
             default:
                 break;
         }
-        put_u32(out_, uint32_t(type));
+        put_u32(uint32_t(type));
         switch (type) {
             case OT_BOOL: {
                 SQBool value = SQFalse;
-                sq_getbool(v_, -1, &value);
-                const uint8_t byte = value ? 1 : 0;
-                out_.write(&byte, 1);
+                sq_getbool(v_, index, &value);
+                bytes_.push_back(value ? 1 : 0);
                 break;
             }
             case OT_INTEGER: {
                 SQInteger value = 0;
-                sq_getinteger(v_, -1, &value);
-                put_u32(out_, uint32_t(value));
+                sq_getinteger(v_, index, &value);
+                put_u32(uint32_t(value));
                 break;
             }
             case OT_FLOAT: {
                 SQFloat value = 0;
-                sq_getfloat(v_, -1, &value);
+                sq_getfloat(v_, index, &value);
                 uint32_t bits;
                 std::memcpy(&bits, &value, 4);
-                put_u32(out_, bits);
+                put_u32(bits);
                 break;
             }
             case OT_STRING:
-                write_string();
+                write_string(index);
                 break;
             default:
                 break;
         }
     }
 
+    void flush(stream_out& out) { out.write(bytes_.data(), uint32_t(bytes_.size())); }
+
 private:
-    void write_string() {
+    void put_u32(uint32_t value) {
+        const uint8_t bytes[4] = {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16),
+                                  uint8_t(value >> 24)};
+        bytes_.insert(bytes_.end(), bytes, bytes + 4);
+    }
+
+    // The saved-string form: a length byte, then the bytes up to the first NUL, at most 255.
+    void write_string(SQInteger index) {
         const SQChar* text = "";
-        if (SQ_FAILED(sq_getstring(v_, -1, &text))) text = "";
-        const size_t length = size_t(sq_getsize(v_, -1));
+        if (SQ_FAILED(sq_getstring(v_, index, &text))) text = "";
+        const size_t length = size_t(sq_getsize(v_, index));
         size_t kept = strnlen(text, length);
         if (kept > string_limit) kept = string_limit;
         if (kept != length)
             log_error("Veltra::WriteValue: string of %d bytes cut to %d", int(length), int(kept));
-        ::write_string(out_, std::string(text, kept));
+        bytes_.push_back(uint8_t(kept));
+        bytes_.insert(bytes_.end(), text, text + kept);
     }
 
-    void write_null() { put_u32(out_, uint32_t(OT_NULL)); }
+    void write_null() { put_u32(uint32_t(OT_NULL)); }
 
-    bool refuse(bool& logged, const char* why) {
+    void refuse(bool& logged, const char* why) {
         if (!logged) log_error("Veltra::WriteValue: %s", why);
         logged = true;
         write_null();
-        return true;
     }
 
-    void write_container(SQObjectType type) {
+    void write_container(SQInteger index, SQObjectType type) {
         HSQOBJECT self;
-        sq_getstackobj(v_, -1, &self);
+        sq_getstackobj(v_, index, &self);
         for (const SQRefCounted* open : path_)
-            if (open == self._unVal.pRefCounted) {
-                refuse(cycle_logged_, "cyclic value written as null");
-                return;
-            }
-        if (path_.size() >= depth_limit) {
-            refuse(depth_logged_, "nesting over 200 written as null");
-            return;
-        }
-        put_u32(out_, uint32_t(type));
-        put_u32(out_, uint32_t(sq_getsize(v_, -1)));
+            if (open == self._unVal.pRefCounted)
+                return refuse(cycle_logged_, "cyclic value written as null");
+        if (path_.size() >= depth_limit)
+            return refuse(depth_logged_, "nesting over 200 written as null");
+        put_u32(uint32_t(type));
+        put_u32(uint32_t(sq_getsize(v_, index)));
         path_.push_back(self._unVal.pRefCounted);
-        const SQInteger container = sq_gettop(v_);
+        const SQInteger iterator = sq_gettop(v_) + 1;
         sq_pushnull(v_);
-        while (SQ_SUCCEEDED(sq_next(v_, container))) {
-            sq_push(v_, -2);
-            write();
-            sq_poptop(v_);
-            write();
+        while (SQ_SUCCEEDED(sq_next(v_, index))) {
+            write(iterator + 1);
+            write(iterator + 2);
             sq_pop(v_, 2);
         }
-        sq_settop(v_, container);
+        sq_settop(v_, iterator - 1);
         path_.pop_back();
     }
 
     // Serialised aside first: a refused closure must leave no bare tag behind.
-    void write_closure() {
-        buffer_io bytes;
-        if (SQ_FAILED(sq_writeclosure(v_, &closure_write_fn, static_cast<stream_out*>(&bytes)))) {
+    void write_closure(SQInteger index) {
+        buffer_io closure;
+        sq_push(v_, index);
+        const SQRESULT result =
+            sq_writeclosure(v_, &closure_write_fn, static_cast<stream_out*>(&closure));
+        sq_poptop(v_);
+        if (SQ_FAILED(result)) {
             vm_.LogLastError("Veltra::WriteValue");
-            write_null();
-            return;
+            return write_null();
         }
-        put_u32(out_, uint32_t(OT_CLOSURE));
-        out_.write(bytes.bytes().data(), bytes.size());
+        put_u32(uint32_t(OT_CLOSURE));
+        bytes_.insert(bytes_.end(), closure.bytes().begin(), closure.bytes().end());
     }
 
     Veltra& vm_;
     HSQUIRRELVM v_;
-    stream_out& out_;
+    std::vector<uint8_t> bytes_;
     std::vector<const SQRefCounted*> path_;
     bool cycle_logged_ = false;
     bool depth_logged_ = false;
@@ -253,7 +250,9 @@ private:
 
 void Veltra::WriteValue(stream_out& out) {
     Section section(v_);
-    value_writer(*this, out).write();
+    value_writer writer(*this);
+    writer.write(sq_gettop(v_));
+    writer.flush(out);
 }
 
 void Veltra::ReadValue(stream_in& in) { value_reader(*this, in).read(true); }
