@@ -128,11 +128,15 @@ TEST_F(ComCommands, FreeVariablesAreRefusedAtAssignmentAndFailWhenRun) {
 }
 
 TEST_F(ComCommands, EngineErrorsAreSwallowed) {
-    script("com.failing = function(args, items) { raise_engine_error(); };");
+    script(
+        "com.failing = function(args, items) { try { raise_engine_error(); } catch (e) "
+        "{ ::caught <- 1; } ::after <- 1; };");
     test::LogCapture log;
     EXPECT_NO_THROW(compile_and_run("failing", {}, {}));
     EXPECT_THAT(log.lines(), ElementsAre("decoder: damaged picture"));
     EXPECT_THAT(instance.results, IsEmpty());
+    EXPECT_EQ(value_text("(\"caught\" in getroottable()) + \" \" + (\"after\" in getroottable())"),
+              "false false");
 }
 
 TEST_F(ComCommands, ReadingGivesTheFunctionNullForAnIntegerOrAnError) {

@@ -170,6 +170,14 @@ TEST_F(Holder, EntryPointsDoNothingOnceTheVmIsClosed) {
     EXPECT_EQ(result, "kept");
 }
 
+TEST_F(Holder, OpensWithStringMathIoAndSystemButNotBlob) {
+    EXPECT_EQ(text("typeof format + typeof sqrt + typeof file + typeof clock"),
+              "functionfunctionclassfunction");
+    EXPECT_EQ(text("\"blob\" in getroottable()"), "false");
+    EXPECT_EQ(top(), 1);
+    EXPECT_EQ(sq_gettype(vm().vm(), 1), OT_TABLE);
+}
+
 TEST_F(Holder, ASecondHolderStartsAFreshVm) {
     run("left <- 1;");
     holder.reset();
