@@ -4,12 +4,11 @@
 // Goal: at most 2x each peer. A summary line per pair gives the ratio.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "base/buffer_io.h"
+#include "bench/api/ratio_main.h"
 #include "squirrel/veltra.h"
 
 namespace {
@@ -137,33 +136,9 @@ BENCHMARK(BM_PeerSqNextWalk);
 BENCHMARK(BM_ReadValue);
 BENCHMARK(BM_PeerSqNewslotRebuild);
 
-// Keeps each run's time per iteration for the ratio lines.
-class ratio_reporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
+const bench_api::pair_registration value_pairs[] = {
+    {"BM_WriteValue", "BM_PeerSqNextWalk", 2.0},
+    {"BM_ReadValue", "BM_PeerSqNewslotRebuild", 2.0},
 };
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    ratio_reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const struct {
-        const char* ours;
-        const char* peer;
-    } pairs[] = {{"BM_WriteValue", "BM_PeerSqNextWalk"},
-                 {"BM_ReadValue", "BM_PeerSqNewslotRebuild"}};
-    for (const auto& pair : pairs) {
-        if (!reporter.times.count(pair.ours) || !reporter.times.count(pair.peer)) continue;
-        const double ratio = reporter.times[pair.ours] / reporter.times[pair.peer];
-        std::printf("%s / %s = %.2f (goal at most 2.00: %s)\n", pair.ours, pair.peer, ratio,
-                    ratio <= 2.0 ? "MET" : "MISSED");
-    }
-    benchmark::Shutdown();
-    return 0;
-}

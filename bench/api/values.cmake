@@ -1,4 +1,0 @@
-# Script API benchmarks; the value records need only the embedding.
-add_executable(bench_api ${CMAKE_CURRENT_LIST_DIR}/values_bench.cpp)
-target_link_libraries(bench_api PRIVATE ruvima_squirrel ruvima_sq ruvima_scenario ruvima_base
-  ruvima_platform benchmark::benchmark Threads::Threads)
