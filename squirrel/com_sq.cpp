@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/never_destroyed.h"
+#include "platform/system/never_destroyed.h"
 #include "squirrel/embedding_host.h"
 #include "squirrel/sq_holder.h"
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/never_destroyed.h"
+#include "platform/system/never_destroyed.h"
 #include "squirrel/sq_holder.h"
 #include "squirrel/system_command.h"
 

@@ -99,7 +99,7 @@ private:
     void write_container(SQInteger index, SQObjectType type) {
         HSQOBJECT self;
         sq_getstackobj(v_, index, &self);
-        for (const SQRefCounted* open : path_)
+        for (const void* open : path_)
             if (open == self._unVal.pRefCounted)
                 return refuse(cycle_logged_, "cyclic value written as null");
         if (path_.size() >= depth_limit)
@@ -136,7 +136,7 @@ private:
     Veltra& vm_;
     HSQUIRRELVM v_;
     std::vector<uint8_t> bytes_;
-    std::vector<const SQRefCounted*> path_;
+    std::vector<const void*> path_;
     bool cycle_logged_ = false;
     bool depth_logged_ = false;
 };

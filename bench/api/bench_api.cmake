@@ -4,4 +4,4 @@ add_executable(bench_api
   ${CMAKE_CURRENT_LIST_DIR}/values_bench.cpp
   ${CMAKE_CURRENT_LIST_DIR}/com_bench.cpp)
 target_link_libraries(bench_api PRIVATE ruvima_squirrel ruvima_sq ruvima_scenario ruvima_base
-  ruvima_platform benchmark::benchmark Threads::Threads)
+  ruvima_platform ruvima_cp932 benchmark::benchmark Threads::Threads)

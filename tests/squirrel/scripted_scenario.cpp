@@ -4,7 +4,7 @@
 #include "squirrel/embedding_host.h"
 #include "squirrel/squirrel_unit.h"
 #include "tests/scenario/support/stub_commands.h"
-#include "tests/squirrel/vm_fixture.h"
+#include "tests/squirrel/veltra_fixture.h"
 
 namespace test {
 

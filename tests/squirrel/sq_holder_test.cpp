@@ -10,7 +10,7 @@
 #include "base/error.h"
 #include "squirrel/embedding_host.h"
 #include "squirrel/squirrel_unit.h"
-#include "tests/squirrel/vm_fixture.h"
+#include "tests/squirrel/veltra_fixture.h"
 #include "tests/support/log_capture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "base/memory_stream.h"
 #include "squirrel/sqfile_stream.h"
 #include "squirrel/veltra.h"
-#include "tests/squirrel/vm_fixture.h"
+#include "tests/squirrel/veltra_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"

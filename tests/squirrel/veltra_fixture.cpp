@@ -1,4 +1,4 @@
-#include "tests/squirrel/vm_fixture.h"
+#include "tests/squirrel/veltra_fixture.h"
 
 #include <cstring>
 
