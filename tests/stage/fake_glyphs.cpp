@@ -79,7 +79,7 @@ DWORD FakeGlyphs::GetGlyphOutline(HDC, UINT code, UINT format, GLYPHMETRICS* met
     const FakeShape shape = ShapeOf(code);
     if (!buffer) {
         ++size_queries;
-        if (fail_size) return GDI_ERROR;
+        if (fail_size || (fail_code != 0 && code == fail_code)) return GDI_ERROR;
         *metrics = shape.metrics;
         return DWORD(shape.bits.size());
     }

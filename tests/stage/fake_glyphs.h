@@ -45,6 +45,7 @@ public:
     bool fail_metrics = false;
     bool fail_size = false;
     bool fail_bitmap = false;
+    UINT fail_code = 0;  // the size query of this code fails; 0 none
 
     std::vector<LOGFONTA> fonts_made;
     int fonts_deleted = 0;
