@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "tests/stage/fake_glyphs.h"
+#include "tests/stage/pictures.h"
 
 namespace {
 
@@ -13,18 +13,9 @@ using test::FakeGlyphs;
 
 constexpr uint32_t kBlack = 0xFF000000;
 
-Image screen(int w, int h) {
-    Image image;
-    image.Create(4, w, h);
-    image.FillSolid(kBlack);
-    return image;
-}
+using test::pixel;
 
-uint32_t pixel(const Image& image, int x, int y) {
-    uint32_t value;
-    std::memcpy(&value, image.PixelAt(x, y), 4);
-    return value;
-}
+Image screen(int w, int h) { return test::solid_picture(kBlack, 0, 0, w, h); }
 
 TEST(GlyphBuilder, FontIsRebuiltOnlyForChangedFields) {
     FakeGlyphs glyphs;
