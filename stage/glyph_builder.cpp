@@ -1,11 +1,28 @@
 #include "stage/glyph_builder.h"
 
 #include "base/error.h"
+#include "stage/glyph_sprites.h"
 
 namespace {
 
-void draw_all(Image& target, int x, int y, const std::vector<Sprite>& sprites) {
-    for (const Sprite& sprite : sprites) target.Draw(x, y, sprite);
+// The committed glyphs drawn as their sprites, or their outline sprites, would be, without making
+// the sprites: a print of a page draws a hundred small glyphs.
+void draw_glyphs(Image& target, int x, int y, const GlyphComposer& composer, bool outline,
+                 int outline_colour) {
+    std::vector<uint32_t> row;
+    Image mask;
+    for (const Glyph& glyph : composer.committed) {
+        Sprite placed;
+        place_glyph_sprite(placed, glyph, composer.vertical);
+        int64_t at_x = int64_t(x) + placed.x, at_y = int64_t(y) + placed.y;
+        if (outline) {
+            mask.Release();
+            dilate_coverage(mask, glyph.coverage);
+            draw_tinted_coverage(target, at_x - 1, at_y - 1, mask, outline_colour, row);
+        } else {
+            draw_tinted_coverage(target, at_x, at_y, glyph.coverage, glyph.colour, row);
+        }
+    }
 }
 
 }  // namespace
@@ -63,18 +80,14 @@ void GlyphBuilder::BuildOutline(std::vector<Sprite>& out, int colour) {
 void GlyphBuilder::Print(Image& target, int x, int y, const char* text) {
     ClearGlyphs();
     Add(text);
-    std::vector<Sprite> sprites;
-    Build(sprites);
-    draw_all(target, x, y, sprites);
+    impl_->FlushLine(false, false);
+    draw_glyphs(target, x, y, *impl_, false, 0);
 }
 
 void GlyphBuilder::PrintOutlined(Image& target, int x, int y, const char* text, int colour) {
     ClearGlyphs();
     Add(text);
-    std::vector<Sprite> text_sprites;
-    Build(text_sprites);
-    std::vector<Sprite> outline_sprites;
-    BuildOutline(outline_sprites, colour);
-    draw_all(target, x, y, outline_sprites);
-    draw_all(target, x, y, text_sprites);
+    impl_->FlushLine(false, false);
+    draw_glyphs(target, x, y, *impl_, true, colour);
+    draw_glyphs(target, x, y, *impl_, false, 0);
 }

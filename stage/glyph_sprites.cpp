@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "image/pixel_ops.h"
+
 void tint_coverage(Image& dst, const Image& coverage, int colour) {
     if (!coverage.Data()) return;
     const int w = coverage.Width();
@@ -50,5 +52,21 @@ void place_glyph_sprite(Sprite& dst, const Glyph& glyph, bool vertical) {
     } else {
         dst.x = glyph.position_x + glyph.origin_x;
         dst.y = glyph.position_y - glyph.origin_y;
+    }
+}
+
+void draw_tinted_coverage(Image& target, int64_t x, int64_t y, const Image& coverage, int colour,
+                          std::vector<uint32_t>& row) {
+    if (!coverage.Data()) return;
+    int64_t left = x, top = y, w = coverage.Width(), h = coverage.Height();
+    if (!clip_rect(target, left, top, w, h)) return;
+    const int64_t sx = left - x, sy = top - y;
+    const uint32_t rgb = uint32_t(colour) & 0xFFFFFF;
+    row.resize(size_t(w));
+    for (int64_t r = 0; r < h; ++r) {
+        const uint8_t* in = coverage.Data() + (sy + r) * coverage.Width() + sx;
+        for (int64_t i = 0; i < w; ++i) row[i] = uint32_t(in[i]) << 24 | rgb;
+        blend_row_full(reinterpret_cast<uint32_t*>(target.PixelAt(int(left), int(top + r))),
+                       row.data(), int(w));
     }
 }

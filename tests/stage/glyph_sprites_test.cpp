@@ -71,6 +71,41 @@ TEST(GlyphSprites, PlacementHorizontalAndVertical) {
     EXPECT_EQ(down.y, 50 - 20);  // pen x − origin y
 }
 
+TEST(GlyphSprites, DrawingTintedCoverageEqualsDrawingTheTintedSprite) {
+    Image coverage;
+    coverage.Create(1, 13, 7);
+    for (unsigned i = 0; i < coverage.Size(); ++i) coverage.Data()[i] = uint8_t(i * 41 + 3);
+    coverage.Data()[0] = 255;
+    coverage.Data()[1] = 0;
+    Image background;
+    background.Create(4, 20, 12);
+    for (unsigned i = 0; i < background.Size(); ++i) background.Data()[i] = uint8_t(i * 29 + 7);
+
+    struct Case {
+        int64_t x, y;
+    };
+    // Inside, across every edge, fully outside, and far beyond the int range.
+    const Case cases[] = {{0, 0},  {3, 2},  {-5, 1},
+                          {1, -4}, {15, 8}, {-13, 0},
+                          {20, 0}, {0, 12}, {int64_t(1) << 40, 0},
+                          {9, -6}};
+    for (const Case& c : cases) {
+        for (int colour : {0x123456, int(0xFFABCDEF)}) {
+            Image expected;
+            expected.Copy(background);
+            Sprite sprite;
+            tint_coverage(sprite, coverage, colour);
+            sprite.alpha = true;
+            if (c.x < (int64_t(1) << 31)) expected.Draw(int(c.x), int(c.y), sprite);
+            Image drawn;
+            drawn.Copy(background);
+            std::vector<uint32_t> row;
+            draw_tinted_coverage(drawn, c.x, c.y, coverage, colour, row);
+            EXPECT_EQ(bytes_of(drawn), bytes_of(expected)) << c.x << "," << c.y;
+        }
+    }
+}
+
 TEST(Kinsoku, SetsHoldExactlyTheirCharacters) {
     struct Case {
         bool (*member)(unsigned);
