@@ -54,8 +54,8 @@ void GlyphRasterizer::Rasterize(Glyph& out, unsigned code) {
     entry.advance = std::max(gm.gmCellIncX, gm.gmCellIncY) / 8;
     entry.origin_x = gm.gmptGlyphOrigin.x / 8;
     entry.origin_y = gm.gmptGlyphOrigin.y / 8;
+    use_entry(out, entry);  // a failure below leaves these next to the old coverage
     if (size == 0) {
-        use_entry(out, entry);
         GlyphCache::Store(font.logfont, bold, code, entry);
         return;
     }

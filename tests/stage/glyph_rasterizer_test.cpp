@@ -183,12 +183,30 @@ TEST(GlyphRasterizer, FailuresRaiseAndReselectThePreviousObject) {
                   std::string::npos)
             << log.last();
         EXPECT_EQ(glyphs.selected[rasterizer.dc.dc], &glyphs.stock);
+        EXPECT_EQ(glyph.advance, c.line == 92 ? 8 : 0);  // the metrics came before the bitmap
+        EXPECT_EQ(glyph.coverage.Data(), nullptr);
         // Nothing of the failure is kept: the next call asks the backend again.
         glyphs.*c.failure = false;
         rasterizer.Rasterize(glyph, 'A');
         EXPECT_EQ(pixels(glyph.coverage), std::vector<uint8_t>{255});
         EXPECT_EQ(glyphs.selected[rasterizer.dc.dc], &glyphs.stock);
     }
+}
+
+TEST(GlyphRasterizer, HugeBlackBoxRaisesInsteadOfWrapping) {
+    FakeGlyphs glyphs;
+    FakeShape huge;
+    huge.metrics.gmBlackBoxX = 0xFFFFFFFF;  // 32-bit (x + 7) / 8 would give 0
+    huge.metrics.gmBlackBoxY = 0xFFFFFFF9;
+    huge.bits.assign(16, 0xFF);
+    glyphs.shapes['W'] = huge;
+    test::LogCapture log;
+    GlyphRasterizer rasterizer;
+    Glyph glyph;
+    EXPECT_THROW(rasterizer.Rasterize(glyph, 'W'), std::runtime_error);
+    EXPECT_NE(log.last().find("Buffer::Create"), std::string::npos) << log.last();
+    EXPECT_EQ(glyphs.bitmap_calls, 0);
+    EXPECT_EQ(glyphs.selected[rasterizer.dc.dc], &glyphs.stock);
 }
 
 TEST(GlyphCache, HitEqualsMissForEveryFontAndBoldFlag) {
