@@ -130,6 +130,14 @@ TEST(GlyphRasterizer, BoldSpreadsCoverageRightByUpToEightPixels) {
         {450, 'i', {64, 64, 64, 64, 64, 64, 64, 64, 64, 0, 0}},
         {49, 'm', {255, 255, 32}},
         {-60, 'i', {64}},  // no spread below one
+        // The platform's largest em: a spread of 45 from one column, far past the 8x row's
+        // 4-byte padding.
+        {2200, 'i',
+         [] {
+             std::vector<uint8_t> row(46, 0);
+             std::fill(row.begin(), row.begin() + 9, 64);
+             return row;
+         }()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tm_height);

@@ -9,10 +9,12 @@
 
 namespace {
 
-Glyph rasterize(LONG height, unsigned code) {
+Glyph rasterize(LONG height, unsigned code, LONG escapement = 0) {
     GlyphRasterizer rasterizer;
     rasterizer.font.SetFace("IPAGothic");
     rasterizer.font.logfont.lfHeight = height;
+    rasterizer.font.logfont.lfEscapement = escapement;
+    rasterizer.font.logfont.lfOrientation = escapement;
     Glyph glyph;
     rasterizer.Rasterize(glyph, code);
     return glyph;
@@ -33,6 +35,12 @@ TEST(GlyphRasterizerRealFace, KanaHasCoverageAndAdvance) {
     EXPECT_LE(a.coverage.Width(), 24);
     EXPECT_GT(ink(a), 0);
     EXPECT_GT(a.cell_height, 0);
+}
+
+TEST(GlyphRasterizerRealFace, VerticalTextAdvancesDownTheScreen) {
+    const Glyph a = rasterize(-24, 0x82A0, 2700);
+    EXPECT_EQ(a.advance, 24);
+    EXPECT_GT(ink(a), 0);
 }
 
 TEST(GlyphRasterizerRealFace, SpaceIsBlank) {
