@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,54 @@ TEST(GlyphRasterizer, HugeBlackBoxRaisesInsteadOfWrapping) {
     EXPECT_NE(log.last().find("Buffer::Create"), std::string::npos) << log.last();
     EXPECT_EQ(glyphs.bitmap_calls, 0);
     EXPECT_EQ(glyphs.selected[rasterizer.dc.dc], &glyphs.stock);
+}
+
+// The coverage straight from its definition: 4 × the set pixels of each 8 × 8 box (255 for a
+// full one), then each pixel plus up to 8 of its left neighbours over w + spread columns.
+std::vector<uint8_t> model_coverage(const FakeShape& shape, int spread) {
+    const unsigned bx = shape.metrics.gmBlackBoxX, by = shape.metrics.gmBlackBoxY;
+    const int w = int((bx + 7) / 8), h = int((by + 7) / 8);
+    const size_t pitch = outline_pitch(bx);
+    auto box = [&](int x, int y) -> int {
+        if (x < 0 || x >= w) return 0;
+        int n = 0;
+        for (unsigned sy = 8 * y; sy < 8u * y + 8 && sy < by; ++sy)
+            for (unsigned sx = 8 * x; sx < 8u * x + 8; ++sx)
+                n += (shape.bits[sy * pitch + sx / 8] >> (7 - sx % 8)) & 1;
+        return std::min(255, 4 * n);
+    };
+    std::vector<uint8_t> out;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w + spread; ++x) {
+            int sum = 0;
+            for (int k = 0; k <= std::min(spread, 8); ++k) sum += box(x - k, y);
+            out.push_back(uint8_t(std::min(255, sum)));
+        }
+    return out;
+}
+
+TEST(GlyphRasterizer, RandomShapesMatchTheDefinition) {
+    FakeGlyphs glyphs;
+    std::mt19937 random(20270101);
+    for (int i = 0; i < 300; ++i) {
+        const unsigned bx = 1 + random() % 200, by = 1 + random() % 120;
+        FakeShape shape = solid_shape(bx, by, 0, 0, 64);
+        for (uint8_t& byte : shape.bits) byte &= uint8_t(random());
+        const int tm_height = int(random() % 700) - 100;
+        const bool bold = random() % 2;
+        glyphs.text_metrics.tmHeight = tm_height;
+        glyphs.shapes[1] = shape;
+        GlyphCache::Clear();
+        GlyphRasterizer rasterizer;
+        rasterizer.bold = bold;
+        Glyph glyph;
+        rasterizer.Rasterize(glyph, 1);
+        const int spread = bold && tm_height / 50 + 1 > 0 ? tm_height / 50 + 1 : 0;
+        SCOPED_TRACE(std::to_string(bx) + "x" + std::to_string(by) + " spread " +
+                     std::to_string(spread));
+        EXPECT_EQ(glyph.coverage.Width(), int((bx + 7) / 8) + spread);
+        EXPECT_EQ(pixels(glyph.coverage), model_coverage(shape, spread));
+    }
 }
 
 TEST(GlyphCache, HitEqualsMissForEveryFontAndBoldFlag) {
