@@ -24,8 +24,15 @@ struct Key {
 
 struct KeyHash {
     size_t operator()(const Key& key) const {
-        uint64_t h = 0xCBF29CE484222325ull;  // FNV-1a
-        for (unsigned char b : key.bytes) h = (h ^ b) * 0x100000001B3ull;
+        // Four bytes a step: the key is 68 bytes and looked up for every character drawn.
+        static_assert(sizeof key.bytes % 4 == 0);
+        uint64_t h = 0;
+        for (size_t i = 0; i < sizeof key.bytes; i += 4) {
+            uint32_t word;
+            std::memcpy(&word, key.bytes + i, 4);
+            h = (h ^ word) * 0x9E3779B97F4A7C15ull;
+            h ^= h >> 29;
+        }
         return size_t(h);
     }
 };
