@@ -5,19 +5,22 @@
 
 #include "image/pixel_ops.h"
 
+namespace {
+
+// The pointers never overlap; saying so lets the compiler widen the loop.
+void tint_row(const uint8_t* __restrict in, uint32_t* __restrict out, size_t count,
+              uint32_t colour) {
+    const uint32_t rgb = colour & 0xFFFFFF;
+    for (size_t i = 0; i < count; ++i) out[i] = uint32_t(in[i]) << 24 | rgb;
+}
+
+}  // namespace
+
 void tint_coverage(Image& dst, const Image& coverage, int colour) {
     if (!coverage.Data()) return;
-    const int w = coverage.Width();
-    const int h = coverage.Height();
-    dst.Create(4, w, h);
-    const uint32_t rgb = uint32_t(colour) & 0xFFFFFF;
-    const uint8_t* in = coverage.Data();
-    uint8_t* out = dst.Data();
-    const size_t count = size_t(w) * h;
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t pixel = uint32_t(in[i]) << 24 | rgb;
-        std::memcpy(out + 4 * i, &pixel, 4);
-    }
+    dst.Create(4, coverage.Width(), coverage.Height());
+    tint_row(coverage.Data(), reinterpret_cast<uint32_t*>(dst.Data()),
+             size_t(coverage.Width()) * coverage.Height(), uint32_t(colour));
 }
 
 void dilate_coverage(Image& dst, const Image& coverage) {
@@ -61,11 +64,10 @@ void draw_tinted_coverage(Image& target, int64_t x, int64_t y, const Image& cove
     int64_t left = x, top = y, w = coverage.Width(), h = coverage.Height();
     if (!clip_rect(target, left, top, w, h)) return;
     const int64_t sx = left - x, sy = top - y;
-    const uint32_t rgb = uint32_t(colour) & 0xFFFFFF;
     row.resize(size_t(w));
     for (int64_t r = 0; r < h; ++r) {
-        const uint8_t* in = coverage.Data() + (sy + r) * coverage.Width() + sx;
-        for (int64_t i = 0; i < w; ++i) row[i] = uint32_t(in[i]) << 24 | rgb;
+        tint_row(coverage.Data() + (sy + r) * coverage.Width() + sx, row.data(), size_t(w),
+                 uint32_t(colour));
         blend_row_full(reinterpret_cast<uint32_t*>(target.PixelAt(int(left), int(top + r))),
                        row.data(), int(w));
     }
