@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/platform/glyph_inputs.h"
 #include "bench/stage/benchmark_groups.h"
 #include "platform/media/face_resolver.h"
 #include "platform/media/glyph_codes.h"
@@ -30,23 +31,11 @@ namespace {
 
 constexpr int repetitions = 10;
 constexpr char kFace[] = "IPAGothic";
-constexpr MAT2 kEightTimes{{0, 8}, {0, 0}, {0, 0}, {0, 8}};
+using bench_glyphs::first_kanji;
 
-// The first n codes of the level-1 kanji rows (0x889F on), skipping unused trail bytes.
-std::vector<unsigned> kanji(size_t n) {
-    std::vector<unsigned> codes;
-    for (unsigned lead = 0x88; codes.size() < n; ++lead) {
-        if (lead == 0xA0) lead = 0xE0;
-        for (unsigned trail = lead == 0x88 ? 0x9F : 0x40; trail <= 0xFC && codes.size() < n;
-             ++trail)
-            if (trail != 0x7F) codes.push_back(lead * 256 + trail);
-    }
-    return codes;
-}
-
-std::string text_of(const std::vector<unsigned>& codes) {
+std::string text_of(const std::vector<UINT>& codes) {
     std::string text;
-    for (unsigned code : codes) text += char(code >> 8), text += char(code & 0xFF);
+    for (UINT code : codes) text += char(code >> 8), text += char(code & 0xFF);
     return text;
 }
 
@@ -56,7 +45,7 @@ void set_font(GlyphRasterizer& rasterizer) {
 }
 
 void BM_RasterizeUncached(benchmark::State& state) {
-    const std::vector<unsigned> codes = kanji(1000);
+    const std::vector<UINT> codes = first_kanji(1000);
     GlyphRasterizer rasterizer;
     set_font(rasterizer);
     for (auto _ : state) {
@@ -64,7 +53,7 @@ void BM_RasterizeUncached(benchmark::State& state) {
         state.PauseTiming();
         GlyphCache::Clear();
         state.ResumeTiming();
-        for (unsigned code : codes) {
+        for (UINT code : codes) {
             Glyph glyph;
             rasterizer.Rasterize(glyph, code);
             benchmark::DoNotOptimize(glyph.coverage.Data());
@@ -73,34 +62,24 @@ void BM_RasterizeUncached(benchmark::State& state) {
 }
 
 void BM_OutlinePairs(benchmark::State& state) {
-    const std::vector<unsigned> codes = kanji(1000);
+    const std::vector<UINT> codes = first_kanji(1000);
     GlyphRasterizer rasterizer;  // the same font and device context, driven directly
     set_font(rasterizer);
     HDC dc = rasterizer.dc.dc;
     HGDIOBJ previous = platform::SelectObject(dc, static_cast<void*>(rasterizer.font));
     std::vector<uint8_t> bits(1 << 20);
-    for (auto _ : state) {
-        for (unsigned code : codes) {
-            GLYPHMETRICS gm;
-            DWORD size =
-                platform::GetGlyphOutline(dc, code, GGO_BITMAP, &gm, 0, nullptr, &kEightTimes);
-            if (size != GDI_ERROR && size > 0)
-                platform::GetGlyphOutline(dc, code, GGO_BITMAP, &gm, DWORD(bits.size()),
-                                          bits.data(), &kEightTimes);
-            benchmark::DoNotOptimize(bits.data());
-        }
-    }
+    for (auto _ : state) bench_glyphs::outline_pairs(dc, codes, bits);
     platform::SelectObject(dc, previous);
 }
 
 void BM_RasterizeCached(benchmark::State& state) {
-    const std::vector<unsigned> codes = kanji(1000);
+    const std::vector<UINT> codes = first_kanji(1000);
     GlyphRasterizer rasterizer;
     set_font(rasterizer);
     Glyph warm;
-    for (unsigned code : codes) rasterizer.Rasterize(warm, code);
+    for (UINT code : codes) rasterizer.Rasterize(warm, code);
     for (auto _ : state) {
-        for (unsigned code : codes) {
+        for (UINT code : codes) {
             Glyph glyph;
             rasterizer.Rasterize(glyph, code);
             benchmark::DoNotOptimize(glyph.coverage.Data());
@@ -136,7 +115,7 @@ void BM_FreeTypeGrey(benchmark::State& state) {
         return;
     }
     std::vector<FT_UInt> glyphs;
-    for (unsigned code : kanji(1000))
+    for (UINT code : first_kanji(1000))
         glyphs.push_back(FT_Get_Char_Index(face.get(), platform::glyph_code_to_unicode(code)));
     for (auto _ : state) {
         for (FT_UInt glyph : glyphs)
@@ -157,7 +136,7 @@ constexpr int kPrintX = 40, kPrintY = 60, kLineWidth = 1200;
 constexpr int kColour = 0xF0E0D0;
 
 void BM_Print100Cached(benchmark::State& state) {
-    const std::string text = text_of(kanji(100));
+    const std::string text = text_of(first_kanji(100));
     GlyphBuilder builder;
     builder.SetFace(kFace);
     builder.SetSize(-24);
@@ -184,7 +163,7 @@ void BM_PixmanOver100(benchmark::State& state) {
     GlyphComposer composer;
     set_font(composer);
     composer.line_width = kLineWidth;
-    composer.Add(text_of(kanji(100)).c_str());
+    composer.Add(text_of(first_kanji(100)).c_str());
     std::vector<Sprite> placed;
     composer.BuildSprites(placed);
     std::vector<PixmanMask> masks(composer.committed.size());
@@ -245,9 +224,9 @@ void print_text_memory() {
     GlyphRasterizer rasterizer;
     set_font(rasterizer);
     Glyph glyph;
-    const std::vector<unsigned> codes = kanji(10000);
+    const std::vector<UINT> codes = first_kanji(10000);
     uint64_t coverage = 0;
-    for (unsigned code : codes) {
+    for (UINT code : codes) {
         rasterizer.Rasterize(glyph, code);
         coverage += glyph.coverage.Size();
     }

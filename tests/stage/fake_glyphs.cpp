@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "stage/glyph_cache.h"
-
 namespace test {
 
 size_t outline_pitch(unsigned box_x) { return (size_t(box_x) + 31) / 32 * 4; }
@@ -28,14 +26,10 @@ FakeGlyphs::FakeGlyphs() {
     text_metrics.tmHeight = 24;
     text_metrics.tmAscent = 20;
     shape_of = [](UINT) { return FakeShape{}; };
-    GlyphCache::Clear();
     platform::set_text_backend(this);
 }
 
-FakeGlyphs::~FakeGlyphs() {
-    platform::set_text_backend(nullptr);
-    GlyphCache::Clear();
-}
+FakeGlyphs::~FakeGlyphs() { platform::set_text_backend(nullptr); }
 
 HFONT FakeGlyphs::CreateFontIndirect(const LOGFONTA& font) {
     fonts_made.push_back(font);

@@ -1,5 +1,5 @@
 // A text backend whose glyphs the test describes: metrics, 8x bitmaps, failures on demand, and
-// counts of every call. Installed for its lifetime; the glyph cache starts empty under it.
+// counts of every call. Installed for its lifetime.
 #pragma once
 #include <functional>
 #include <map>

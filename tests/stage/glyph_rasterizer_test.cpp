@@ -330,6 +330,18 @@ TEST(GlyphCache, SwitchedBackendNeverSeesTheOldEntries) {
     EXPECT_EQ(second.bitmap_calls, 1);
 }
 
+TEST(GlyphCache, AFakeAtAReusedAddressGetsNoStaleEntries) {
+    for (short advance : {64, 128, 192}) {
+        FakeGlyphs glyphs;  // the same stack slot each time
+        glyphs.shapes['A'] = solid_shape(8, 8, 0, 0, advance);
+        GlyphRasterizer rasterizer;
+        Glyph glyph;
+        rasterizer.Rasterize(glyph, 'A');
+        EXPECT_EQ(glyph.advance, advance / 8);
+        EXPECT_EQ(glyphs.bitmap_calls, 1);
+    }
+}
+
 TEST(GlyphCache, EvictsTheLeastRecentlyUsedWithinItsBudget) {
     FakeGlyphs glyphs;
     // 1024 × 1024 coverage: 1 MiB an entry.
