@@ -1,0 +1,3 @@
+#include "api/script_classes.h"
+
+void BindScriptApi(HSQUIRRELVM v) { BindTimer(v); }

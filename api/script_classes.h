@@ -1,0 +1,8 @@
+// The registrations of the Script API, each taking the VM with the root table on top; the
+// stack is as it was afterwards. BindScriptApi runs them all in their fixed order.
+#pragma once
+#include <squirrel.h>
+
+void BindTimer(HSQUIRRELVM v);
+
+void BindScriptApi(HSQUIRRELVM v);

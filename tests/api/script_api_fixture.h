@@ -1,0 +1,35 @@
+// A fresh script VM with the Script API registered, and ways to run script text on it.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "squirrel/sq_holder.h"
+
+namespace test {
+
+class ScriptApi : public ::testing::Test {
+protected:
+    ScriptApi();
+    ~ScriptApi() override;
+
+    Veltra& vm() { return *SQ_::vm(); }
+    HSQUIRRELVM v() { return vm().vm(); }
+
+    // Runs the statements; a failure to compile or run fails the test.
+    void run(const std::string& script);
+    // The script error the statements end with; "" when they run through.
+    std::string error_of(const std::string& script);
+    int number(const std::string& expression);
+    std::string text(const std::string& expression);
+    bool truth(const std::string& expression);
+
+    // Closes the VM, running every release hook.
+    void close() { holder_.reset(); }
+
+private:
+    std::optional<SQ_> holder_;
+};
+
+}  // namespace test
