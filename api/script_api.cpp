@@ -1,3 +1,7 @@
 #include "api/script_classes.h"
 
-void BindScriptApi(HSQUIRRELVM v) { BindTimer(v); }
+// The order is fixed: later classes find the earlier ones in the root table.
+void BindScriptApi(HSQUIRRELVM v) {
+    BindSprite(v);
+    BindTimer(v);
+}

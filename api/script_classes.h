@@ -3,6 +3,7 @@
 #pragma once
 #include <squirrel.h>
 
+void BindSprite(HSQUIRRELVM v);
 void BindTimer(HSQUIRRELVM v);
 
 void BindScriptApi(HSQUIRRELVM v);

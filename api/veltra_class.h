@@ -9,9 +9,9 @@
 #include <squirrel.h>
 
 #include <map>
-#include <memory>
 #include <string>
 
+#include "api/native_class.h"
 #include "squirrel/veltra.h"
 
 template <class T>
@@ -54,23 +54,20 @@ public:
     static SQInteger Dispatch(HSQUIRRELVM v) {
         Param param(v);
         SQStackInfos info{};
-        const char* name = SQ_SUCCEEDED(sq_stackinfos(v, 0, &info)) ? info.funcname : "";
-        auto found = Methods().find(name ? name : "");
+        const char* name = SQ_SUCCEEDED(sq_stackinfos(v, 0, &info)) ? info.funcname : nullptr;
+        if (!name) name = "";
+        auto found = Methods().find(name);
         if (found == Methods().end()) return param.Error("unknown method %s", name);
-        SQUserPointer held = nullptr;
-        const bool tagged = SQ_SUCCEEDED(sq_getinstanceup(v, 1, &held, TypeTag()));
         if (found->first == "constructor") {
             // Only an instance of this class (or a subclass) may hold a T; a second run of the
             // constructor replaces the T it made before.
-            if (!tagged) return param.Error("constructor needs a %s instance", ClassName().c_str());
-            auto fresh = std::make_unique<T>();
-            T& object = *fresh;
-            sq_setinstanceup(v, 1, fresh.release());
-            sq_setreleasehook(v, 1, &Release);
-            delete static_cast<T*>(held);
-            return found->second(object, param);
+            T* fresh = attach_new<T>(v, TypeTag(), &Release);
+            if (!fresh) return param.Error("constructor needs a %s instance", ClassName().c_str());
+            return found->second(*fresh, param);
         }
-        if (!tagged || !held) return param.Error("%s expected", ClassName().c_str());
+        SQUserPointer held = nullptr;
+        if (SQ_FAILED(sq_getinstanceup(v, 1, &held, TypeTag())) || !held)
+            return param.Error("%s expected", ClassName().c_str());
         return found->second(*static_cast<T*>(held), param);
     }
 

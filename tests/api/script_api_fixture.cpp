@@ -31,6 +31,17 @@ std::string ScriptApi::error_of(const std::string& script) {
     return error;
 }
 
+void ScriptApi::expect_errors(std::initializer_list<ErrorCase> cases) {
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.script);
+        const std::string error = error_of(c.script);
+        if (*c.error)
+            EXPECT_EQ(error, c.error);
+        else
+            EXPECT_FALSE(error.empty());
+    }
+}
+
 int ScriptApi::number(const std::string& expression) {
     Veltra::Section section(v());
     push_value(vm(), expression);

@@ -2,6 +2,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,12 @@ protected:
     void run(const std::string& script);
     // The script error the statements end with; "" when they run through.
     std::string error_of(const std::string& script);
+    struct ErrorCase {
+        const char* script;
+        const char* error;  // "" for any error at all (a refused mask)
+    };
+    // Each script ends with its error.
+    void expect_errors(std::initializer_list<ErrorCase> cases);
     int number(const std::string& expression);
     std::string text(const std::string& expression);
     bool truth(const std::string& expression);

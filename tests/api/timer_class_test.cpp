@@ -38,20 +38,12 @@ TEST_F(TimerClass, SubclassesGetTheirTimerFromTheBaseConstructor) {
 }
 
 TEST_F(TimerClass, CallsWithoutATimerFailWithTheirOwnText) {
-    struct Case {
-        const char* script;
-        const char* error;
-    };
-    const Case cases[] = {
+    expect_errors({
         {"class T3 extends Timer { constructor() {} } T3().Get();", "Timer expected"},
         {"class Other {} Timer.Get.call(Other());", "Timer expected"},
         {"Timer.constructor();", "constructor needs a Timer instance"},
         {"class Other {} Timer.constructor.call(Other());", "constructor needs a Timer instance"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.script);
-        EXPECT_EQ(error_of(c.script), c.error);
-    }
+    });
 }
 
 TEST_F(TimerClass, MasksRefuseExtraArguments) {

@@ -1,0 +1,18 @@
+#include "api/native_class.h"
+
+SQInteger push_native_class(Veltra& vm, std::initializer_list<NativeMethod> methods,
+                            SQFUNCTION constructor) {
+    if (!vm.NewClass()) return 0;
+    const SQInteger index = sq_gettop(vm.vm());
+    for (const NativeMethod& method : methods)
+        vm.Func(index, method.name, method.function, method.mask, method.params);
+    vm.Func(index, "constructor", constructor);
+    return index;
+}
+
+void bind_native_class(Veltra& vm, SQInteger index, const char* name, SQUserPointer tag) {
+    HSQUIRRELVM v = vm.vm();
+    sq_settypetag(v, index, tag);
+    sq_pushroottable(v);
+    vm.Bind(-1, name, index);
+}

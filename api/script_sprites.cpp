@@ -1,0 +1,35 @@
+// Script Sprites made by native code: root.Sprite() called with no argument, then given the
+// pixels of a native sprite without a copy.
+#include "api/script_args.h"
+#include "api/sprite_class.h"
+#include "squirrel/veltra.h"
+
+Sprite* sprite_arg(HSQUIRRELVM v, SQInteger index) {
+    return instance_arg<Sprite>(v, index, SpriteTypeTag());
+}
+
+bool push_script_sprite(HSQUIRRELVM v, const Sprite& source) {
+    Veltra vm(v);
+    sq_pushroottable(v);
+    if (!vm.Find(-1, "Sprite")) return false;
+    sq_remove(v, -2);
+    sq_pushroottable(v);
+    if (!vm.CallPushed(1, true)) return false;
+    sq_remove(v, -2);
+    Sprite* made = sprite_arg(v, -1);
+    if (!made) return false;
+    static_cast<Image&>(*made) = source;
+    made->alpha = source.alpha;
+    made->x = source.x;
+    made->y = source.y;
+    return true;
+}
+
+int PushSpriteArray(HSQUIRRELVM v, const std::vector<Sprite>& sprites) {
+    sq_newarray(v, 0);
+    for (const Sprite& sprite : sprites) {
+        if (!push_script_sprite(v, sprite)) return -1;
+        sq_arrayappend(v, -2);
+    }
+    return 1;
+}
