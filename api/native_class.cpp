@@ -16,3 +16,14 @@ void bind_native_class(Veltra& vm, SQInteger index, const char* name, SQUserPoin
     sq_pushroottable(v);
     vm.Bind(-1, name, index);
 }
+
+bool push_new_instance(Veltra& vm, const char* class_name) {
+    HSQUIRRELVM v = vm.vm();
+    sq_pushroottable(v);
+    if (!vm.Find(-1, class_name)) return false;
+    sq_remove(v, -2);
+    sq_pushroottable(v);
+    if (!vm.CallPushed(1, true)) return false;
+    sq_remove(v, -2);
+    return true;
+}

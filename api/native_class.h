@@ -23,6 +23,10 @@ SQInteger push_native_class(Veltra& vm, std::initializer_list<NativeMethod> meth
 // Tags the class at `index` and binds it under `name` in the root table.
 void bind_native_class(Veltra& vm, SQInteger index, const char* name, SQUserPointer tag);
 
+// Calls root.<class_name>() and leaves the new instance on top; false when the lookup or the
+// call fails (logged as "Veltra::Find" or "Veltra::Call").
+bool push_new_instance(Veltra& vm, const char* class_name);
+
 // Gives the instance at stack index 1 a new T with the release hook, then destroys the T it
 // held before. Null, with nothing changed, when index 1 is no instance of a class tagged
 // `tag` (or derived from one): only such instances may hold a T.

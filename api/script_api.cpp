@@ -3,5 +3,6 @@
 // The order is fixed: later classes find the earlier ones in the root table.
 void BindScriptApi(HSQUIRRELVM v) {
     BindSprite(v);
+    BindSpot(v);
     BindTimer(v);
 }

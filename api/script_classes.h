@@ -4,6 +4,7 @@
 #include <squirrel.h>
 
 void BindSprite(HSQUIRRELVM v);
+void BindSpot(HSQUIRRELVM v);
 void BindTimer(HSQUIRRELVM v);
 
 void BindScriptApi(HSQUIRRELVM v);

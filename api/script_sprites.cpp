@@ -1,5 +1,6 @@
 // Script Sprites made by native code: root.Sprite() called with no argument, then given the
 // pixels of a native sprite without a copy.
+#include "api/native_class.h"
 #include "api/script_args.h"
 #include "api/sprite_class.h"
 #include "squirrel/veltra.h"
@@ -10,12 +11,7 @@ Sprite* sprite_arg(HSQUIRRELVM v, SQInteger index) {
 
 bool push_script_sprite(HSQUIRRELVM v, const Sprite& source) {
     Veltra vm(v);
-    sq_pushroottable(v);
-    if (!vm.Find(-1, "Sprite")) return false;
-    sq_remove(v, -2);
-    sq_pushroottable(v);
-    if (!vm.CallPushed(1, true)) return false;
-    sq_remove(v, -2);
+    if (!push_new_instance(vm, "Sprite")) return false;
     Sprite* made = sprite_arg(v, -1);
     if (!made) return false;
     static_cast<Image&>(*made) = source;
