@@ -10,8 +10,12 @@ SQInteger push_native_class(Veltra& vm, std::initializer_list<NativeMethod> meth
     return index;
 }
 
-void bind_native_class(Veltra& vm, SQInteger index, const char* name, SQUserPointer tag) {
-    HSQUIRRELVM v = vm.vm();
+void bind_native_class(HSQUIRRELVM v, const char* name, SQUserPointer tag,
+                       std::initializer_list<NativeMethod> methods, SQFUNCTION constructor) {
+    Veltra vm(v);
+    Veltra::Section section(v);
+    const SQInteger index = push_native_class(vm, methods, constructor);
+    if (!index) return;
     sq_settypetag(v, index, tag);
     sq_pushroottable(v);
     vm.Bind(-1, name, index);

@@ -20,8 +20,10 @@ struct NativeMethod {
 SQInteger push_native_class(Veltra& vm, std::initializer_list<NativeMethod> methods,
                             SQFUNCTION constructor);
 
-// Tags the class at `index` and binds it under `name` in the root table.
-void bind_native_class(Veltra& vm, SQInteger index, const char* name, SQUserPointer tag);
+// A class bound by hand: made as above, then tagged and bound under `name` in the root table;
+// the stack is as it was afterwards.
+void bind_native_class(HSQUIRRELVM v, const char* name, SQUserPointer tag,
+                       std::initializer_list<NativeMethod> methods, SQFUNCTION constructor);
 
 // Calls root.<class_name>() and leaves the new instance on top; false when the lookup or the
 // call fails (logged as "Veltra::Find" or "Veltra::Call").

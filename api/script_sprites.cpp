@@ -14,11 +14,15 @@ bool push_script_sprite(HSQUIRRELVM v, const Sprite& source) {
     if (!push_new_instance(vm, "Sprite")) return false;
     Sprite* made = sprite_arg(v, -1);
     if (!made) return false;
-    static_cast<Image&>(*made) = source;
-    made->alpha = source.alpha;
-    made->x = source.x;
-    made->y = source.y;
+    share_sprite(*made, source);
     return true;
+}
+
+void share_sprite(Sprite& to, const Sprite& from) {
+    static_cast<Image&>(to) = from;
+    to.alpha = from.alpha;
+    to.x = from.x;
+    to.y = from.y;
 }
 
 int PushSpriteArray(HSQUIRRELVM v, const std::vector<Sprite>& sprites) {

@@ -76,10 +76,7 @@ SQInteger set_property(HSQUIRRELVM v) {
     } else if (Sprite* image = state_image(*spot, name)) {
         const Sprite* source = sprite_arg(v, 3);
         if (!source) return Veltra(v).Error("Sprite expected");
-        static_cast<Image&>(*image) = *source;
-        image->alpha = source->alpha;
-        image->x = source->x;
-        image->y = source->y;
+        share_sprite(*image, *source);
     } else {
         return Veltra(v).Error("unknown property %s", name.c_str());
     }
@@ -118,15 +115,11 @@ bool push_script_spot(HSQUIRRELVM v, const Spot& source) {
 }
 
 void BindSpot(HSQUIRRELVM v) {
-    Veltra vm(v);
-    Veltra::Section section(v);
-    const SQInteger index =
-        push_native_class(vm,
-                          {
-                              {"Move", &move, "xii", SQ_MATCHTYPEMASKSTRING},
-                              {"_get", &get_property, "xs", SQ_MATCHTYPEMASKSTRING},
-                              {"_set", &set_property, "xsi|x|b|s", SQ_MATCHTYPEMASKSTRING},
-                          },
-                          &construct);
-    if (index) bind_native_class(vm, index, "Spot", SpotTypeTag());
+    bind_native_class(v, "Spot", SpotTypeTag(),
+                      {
+                          {"Move", &move, "xii", SQ_MATCHTYPEMASKSTRING},
+                          {"_get", &get_property, "xs", SQ_MATCHTYPEMASKSTRING},
+                          {"_set", &set_property, "xsi|x|b|s", SQ_MATCHTYPEMASKSTRING},
+                      },
+                      &construct);
 }

@@ -215,25 +215,21 @@ SQUserPointer SpriteTypeTag() {
 }
 
 void BindSprite(HSQUIRRELVM v) {
-    Veltra vm(v);
-    Veltra::Section section(v);
-    const SQInteger index =
-        push_native_class(vm,
-                          {
-                              {"Create", &create, "xii", SQ_MATCHTYPEMASKSTRING},
-                              {"Destroy", &destroy, "x", SQ_MATCHTYPEMASKSTRING},
-                              {"Copy", &copy, "xx", SQ_MATCHTYPEMASKSTRING},
-                              {"SaveFile", &save_file, "xx", SQ_MATCHTYPEMASKSTRING},
-                              {"LoadFile", &load_file, "xx", SQ_MATCHTYPEMASKSTRING},
-                              {"Draw", &draw, "xxiii", -2},
-                              {"Blt", &blt, "xxiii", -2},
-                              {"Clear", &clear, "x", SQ_MATCHTYPEMASKSTRING},
-                              {"Fill", &fill, "xii", -2},
-                              {"FillRect", &fill_rect, "xiiiiii", -6},
-                              {"Reduction", &reduction, "xx", SQ_MATCHTYPEMASKSTRING},
-                              {"_get", &get_property, "xs", SQ_MATCHTYPEMASKSTRING},
-                              {"_set", &set_property, "xsi|b", SQ_MATCHTYPEMASKSTRING},
-                          },
-                          &construct);
-    if (index) bind_native_class(vm, index, "Sprite", SpriteTypeTag());
+    bind_native_class(v, "Sprite", SpriteTypeTag(),
+                      {
+                          {"Create", &create, "xii", SQ_MATCHTYPEMASKSTRING},
+                          {"Destroy", &destroy, "x", SQ_MATCHTYPEMASKSTRING},
+                          {"Copy", &copy, "xx", SQ_MATCHTYPEMASKSTRING},
+                          {"SaveFile", &save_file, "xx", SQ_MATCHTYPEMASKSTRING},
+                          {"LoadFile", &load_file, "xx", SQ_MATCHTYPEMASKSTRING},
+                          {"Draw", &draw, "xxiii", -2},
+                          {"Blt", &blt, "xxiii", -2},
+                          {"Clear", &clear, "x", SQ_MATCHTYPEMASKSTRING},
+                          {"Fill", &fill, "xii", -2},
+                          {"FillRect", &fill_rect, "xiiiiii", -6},
+                          {"Reduction", &reduction, "xx", SQ_MATCHTYPEMASKSTRING},
+                          {"_get", &get_property, "xs", SQ_MATCHTYPEMASKSTRING},
+                          {"_set", &set_property, "xsi|b", SQ_MATCHTYPEMASKSTRING},
+                      },
+                      &construct);
 }

@@ -13,6 +13,9 @@ SQUserPointer SpriteTypeTag();
 // constructor never ran.
 Sprite* sprite_arg(HSQUIRRELVM v, SQInteger index);
 
+// `to` shares the pixels of `from` and takes its alpha flag and offsets.
+void share_sprite(Sprite& to, const Sprite& from);
+
 // Pushes a new script Sprite sharing the pixels of `source` and taking its alpha flag and
 // offsets; false when none can be made (the failure is logged).
 bool push_script_sprite(HSQUIRRELVM v, const Sprite& source);

@@ -1,5 +1,6 @@
 #include "tests/api/script_api_fixture.h"
 
+#include "api/script_args.h"
 #include "api/script_classes.h"
 #include "squirrel/embedding_host.h"
 #include "tests/squirrel/veltra_fixture.h"
@@ -52,6 +53,12 @@ std::string ScriptApi::text(const std::string& expression) {
     Veltra::Section section(v());
     push_value(vm(), expression);
     return top_text(vm());
+}
+
+void* ScriptApi::native_pointer(const std::string& global, SQUserPointer tag) {
+    Veltra::Section section(v());
+    push_value(vm(), "::" + global);
+    return tagged_arg(v(), -1, tag);
 }
 
 bool ScriptApi::truth(const std::string& expression) { return text(expression) == "true"; }

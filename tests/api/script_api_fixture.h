@@ -32,10 +32,21 @@ protected:
     std::string text(const std::string& expression);
     bool truth(const std::string& expression);
 
+    // The native object of the script instance held by the root slot `global`.
+    template <class T>
+    T& native(const std::string& global, SQUserPointer tag) {
+        static T none;
+        T* object = static_cast<T*>(native_pointer(global, tag));
+        EXPECT_NE(object, nullptr) << global;
+        return object ? *object : none;
+    }
+
     // Closes the VM, running every release hook.
     void close() { holder_.reset(); }
 
 private:
+    void* native_pointer(const std::string& global, SQUserPointer tag);
+
     std::optional<SQ_> holder_;
 };
 

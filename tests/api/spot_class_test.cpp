@@ -9,14 +9,7 @@ namespace {
 
 class SpotClass : public test::ScriptApi {
 protected:
-    Spot& spot(const std::string& global) {
-        Veltra::Section section(v());
-        test::push_value(vm(), "::" + global);
-        Spot* s = spot_arg(v(), -1);
-        EXPECT_NE(s, nullptr) << global;
-        static Spot none;
-        return s ? *s : none;
-    }
+    Spot& spot(const std::string& global) { return native<Spot>(global, SpotTypeTag()); }
 };
 
 TEST_F(SpotClass, NewSpotIsEmptyAndUnflagged) {

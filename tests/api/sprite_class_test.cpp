@@ -22,15 +22,7 @@ class SpriteClass : public test::ScriptApi {
 protected:
     SpriteClass() : in_dir(dir.path()) {}
 
-    // The native Sprite of a script value held by the root table.
-    Sprite& sprite(const std::string& global) {
-        Veltra::Section section(v());
-        test::push_value(vm(), "::" + global);
-        Sprite* s = sprite_arg(v(), -1);
-        EXPECT_NE(s, nullptr) << global;
-        static Sprite none;
-        return s ? *s : none;
-    }
+    Sprite& sprite(const std::string& global) { return native<Sprite>(global, SpriteTypeTag()); }
     uint32_t pixel(const std::string& global, int x, int y) {
         const uint8_t* p = sprite(global).PixelAt(x, y);
         return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
