@@ -4,5 +4,6 @@
 void BindScriptApi(HSQUIRRELVM v) {
     BindSprite(v);
     BindSpot(v);
+    BindGlyph(v);
     BindTimer(v);
 }

@@ -5,6 +5,7 @@
 
 void BindSprite(HSQUIRRELVM v);
 void BindSpot(HSQUIRRELVM v);
+void BindGlyph(HSQUIRRELVM v);
 void BindTimer(HSQUIRRELVM v);
 
 void BindScriptApi(HSQUIRRELVM v);
