@@ -2,6 +2,7 @@
 
 // The order is fixed: later classes find the earlier ones in the root table.
 void BindScriptApi(HSQUIRRELVM v) {
+    BindSystem(v);
     BindSprite(v);
     BindSpot(v);
     BindGlyph(v);

@@ -3,6 +3,7 @@
 #pragma once
 #include <squirrel.h>
 
+void BindSystem(HSQUIRRELVM v);
 void BindSprite(HSQUIRRELVM v);
 void BindSpot(HSQUIRRELVM v);
 void BindGlyph(HSQUIRRELVM v);
