@@ -5,6 +5,7 @@ void BindScriptApi(HSQUIRRELVM v) {
     BindSystem(v);
     BindSprite(v);
     BindSpot(v);
+    BindSpots(v);
     BindGlyph(v);
     BindTimer(v);
 }

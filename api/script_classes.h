@@ -6,6 +6,7 @@
 void BindSystem(HSQUIRRELVM v);
 void BindSprite(HSQUIRRELVM v);
 void BindSpot(HSQUIRRELVM v);
+void BindSpots(HSQUIRRELVM v);
 void BindGlyph(HSQUIRRELVM v);
 void BindTimer(HSQUIRRELVM v);
 

@@ -9,6 +9,7 @@ ruvima_test(test_api_classes
     ${CMAKE_CURRENT_LIST_DIR}/spot_class_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/glyph_class_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system_functions_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/spots_class_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/stage/fake_glyphs.cpp
     ${CMAKE_SOURCE_DIR}/tests/image/png_fixture.cpp
   LIBS ruvima_api ruvima_stage ruvima_display ruvima_squirrel ruvima_sq ruvima_scenario ruvima_image
