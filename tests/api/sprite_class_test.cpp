@@ -60,6 +60,7 @@ TEST_F(SpriteClass, ConstructorPicksTheOverloadBySignature) {
         {"Sprite(1.0, 2.0);", "not exists match for xff"},
         {"Sprite(5);", "not exists match for xi"},
         {"Sprite(2, 3, 4);", "not exists match for xiii"},
+        {"Sprite(print);", "not exists match for x"},  // a native function has no letter
         {"Sprite(Timer());", "Sprite expected"},
         {"Sprite.constructor.call(Timer());", "constructor needs a Sprite instance"},
     });

@@ -89,6 +89,16 @@ TEST_F(Binder, EveryClassHasItsOwnTag) {
     EXPECT_EQ(Counted::destroyed, 2);
 }
 
+TEST_F(Binder, ANativeOfTheClassWithoutAHandlerFailsByItsName) {
+    {
+        Veltra::Section section(v());
+        sq_pushroottable(v());
+        ASSERT_TRUE(vm().Find(-1, "Counted"));
+        vm().Func(-1, "Ghost", &CountedClass::Dispatch, "x", SQ_MATCHTYPEMASKSTRING);
+    }
+    EXPECT_EQ(error_of("Counted().Ghost();"), "unknown method Ghost");
+}
+
 TEST_F(Binder, ArgumentReadersFallBackOnAbsentOrMistypedValues) {
     struct Case {
         const char* value;
