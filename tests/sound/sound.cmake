@@ -1,0 +1,13 @@
+add_library(ruvima_sound_test_support STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/support/fake_sound_host.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/sound_fixtures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/support/sound_rig.cpp)
+pkg_check_modules(RUVIMA_TEST_OGG REQUIRED IMPORTED_TARGET ogg)
+target_link_libraries(ruvima_sound_test_support PUBLIC ruvima_test_support PkgConfig::RUVIMA_TEST_OGG)
+
+set(RUVIMA_SOUND_LIBS ruvima_sound_test_support ruvima_sound ruvima_scenario ruvima_display
+  ruvima_image ruvima_platform ruvima_base)
+
+ruvima_test(test_sound_decode
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/decode_test.cpp
+  LIBS ${RUVIMA_SOUND_LIBS})
