@@ -12,6 +12,7 @@
 #include "base/memory_stream.h"
 #include "sound/sound.h"
 #include "sound/sound_ogg.h"
+#include "tests/sound/support/raising_stream.h"
 #include "tests/sound/support/sound_fixtures.h"
 #include "tests/support/log_capture.h"
 
@@ -50,22 +51,7 @@ std::string looped(const std::string& ref, size_t frame, size_t start, size_t en
     return out.substr(0, bytes);
 }
 
-// A source that raises "FIO error: stub" at its n-th read.
-class RaisingStream : public memory_in {
-public:
-    RaisingStream(const std::string& bytes, int fail_at)
-        : memory_in(bytes.data(), uint32_t(bytes.size())), fail_at_(fail_at) {}
-    uint32_t read(void* buffer, uint32_t count) override {
-        if (++reads_ == fail_at_) throw_error("FIO error: %s", "stub");
-        return memory_in::read(buffer, count);
-    }
-    // Fails the n-th read from now on.
-    void arm(int n) { fail_at_ = reads_ + n; }
-
-private:
-    int fail_at_;
-    int reads_ = 0;
-};
+using test::RaisingStream;
 
 TEST(SoundLoad, TakesTheSourceOverByItsType) {
     const std::string bytes = ogg_bytes("short");
@@ -330,11 +316,8 @@ TEST(SoundRead, ARaiseInsideADecodeZeroesTheRestOfTheBuffer) {
     const std::string bytes = ogg_bytes("s20");
     const std::string ref = reference_pcm(ogg_fixture("s20"));
     // Fail a read well after the headers: the decode has produced sound by then.
-    auto* stub = new RaisingStream(bytes, 0);
-    pack_in entry;
-    entry.target = smart_ptr<stream_in>(stub);
     Sound sound;
-    sound.Load(entry);
+    RaisingStream* stub = test::load_raising(sound, bytes);
     sound.Open();
     stub->arm(3);
     std::string out(ref.size(), '\x55');

@@ -11,3 +11,11 @@ set(RUVIMA_SOUND_LIBS ruvima_sound_test_support ruvima_sound ruvima_scenario ruv
 ruvima_test(test_sound_decode
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/decode_test.cpp
   LIBS ${RUVIMA_SOUND_LIBS})
+
+ruvima_test(test_sound_ports
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/port_test.cpp
+  LIBS ${RUVIMA_SOUND_LIBS})
+
+ruvima_test(test_sound_commands
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_test.cpp
+  LIBS ruvima_scenario_test_support ${RUVIMA_SOUND_LIBS})
