@@ -1,9 +1,9 @@
 add_library(ruvima_sound_test_support STATIC
-  ${CMAKE_CURRENT_LIST_DIR}/support/fake_sound_host.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/sound_fixtures.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/sound_rig.cpp)
 pkg_check_modules(RUVIMA_TEST_OGG REQUIRED IMPORTED_TARGET ogg)
-target_link_libraries(ruvima_sound_test_support PUBLIC ruvima_test_support PkgConfig::RUVIMA_TEST_OGG)
+target_link_libraries(ruvima_sound_test_support PUBLIC ruvima_sound_render ruvima_test_support
+  PkgConfig::RUVIMA_TEST_OGG)
 
 set(RUVIMA_SOUND_LIBS ruvima_sound_test_support ruvima_sound ruvima_scenario ruvima_display
   ruvima_image ruvima_platform ruvima_base)
@@ -19,3 +19,9 @@ ruvima_test(test_sound_ports
 ruvima_test(test_sound_commands
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/command_test.cpp
   LIBS ruvima_scenario_test_support ${RUVIMA_SOUND_LIBS})
+
+ruvima_test(test_sound_render
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/render_test.cpp
+  LIBS ${RUVIMA_SOUND_LIBS})
+target_compile_definitions(test_sound_render PRIVATE RUVIMA_SOUND_RENDER="$<TARGET_FILE:sound-render>")
+add_dependencies(test_sound_render sound-render)
