@@ -153,4 +153,5 @@ void SoundCommand::Execute(Instance&, Param& param) {
 void init_sound_commands() {
     // Made once per process: the command registry keeps their addresses for good.
     static platform::NeverDestroyed<Commands> commands;
+    install_sound_section_hooks();
 }

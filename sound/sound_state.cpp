@@ -7,6 +7,7 @@
 #include "base/saved_string.h"
 #include "base/strings.h"
 #include "platform/never_destroyed.h"
+#include "scenario/save_io.h"
 #include "sound/sound_host.h"
 #include "sound/sound_resource.h"
 
@@ -21,27 +22,11 @@ Channels& channels() {
 
 const char* const kLoopFolders[] = {"sound/bgm", "sound/env"};
 
-void write_int32(stream_out& out, int32_t value) {
-    uint8_t bytes[4];
-    for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(uint32_t(value) >> (8 * i));
-    out.write(bytes, 4);
-}
-
-[[noreturn]] void invalid_save() { throw_error("無効なセーブデータ"); }
-
-int32_t read_int32(stream_in& in) {
-    uint8_t bytes[4];
-    if (in.read(bytes, 4) != 4) invalid_save();
-    uint32_t value = 0;
-    for (int i = 0; i < 4; ++i) value |= uint32_t(bytes[i]) << (8 * i);
-    return int32_t(value);
-}
-
 std::string read_name(stream_in& in) {
     uint8_t length = 0;
-    if (in.read(&length, 1) != 1) invalid_save();
+    if (in.read(&length, 1) != 1) fail_invalid_save();
     std::string name(length, '\0');
-    if (length && in.read(name.data(), length) != length) invalid_save();
+    if (length && in.read(name.data(), length) != length) fail_invalid_save();
     return name;
 }
 
@@ -133,8 +118,8 @@ void SoundState::Save(stream_out& out) {
     for (int i = 0; i < kSavedChannels; ++i) {
         const SoundState& channel = Channel(i);
         write_string(out, channel.name);
-        write_int32(out, channel.expression);
-        write_int32(out, channel.pan);
+        save_write_u32(out, uint32_t(channel.expression));
+        save_write_u32(out, uint32_t(channel.pan));
     }
 }
 
@@ -142,8 +127,8 @@ SoundState::Saved SoundState::Parse(stream_in& in) {
     Saved saved;
     for (Saved::Record& record : saved.records) {
         record.name = read_name(in);
-        record.expression = read_int32(in);
-        record.pan = read_int32(in);
+        record.expression = int32_t(save_read_u32(in));
+        record.pan = int32_t(save_read_u32(in));
     }
     return saved;
 }
@@ -168,5 +153,6 @@ void SoundState::Commit(const Saved& saved) {
 void SoundState::Load(stream_in& in) { Commit(Parse(in)); }
 
 void exit_sound_commands() {
+    remove_sound_section_hooks();
     for (SoundState& channel : channels()) channel.Clear();
 }

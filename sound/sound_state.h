@@ -64,7 +64,12 @@ public:
 };
 
 // The channels' and the five sound commands' start-up and exit, repeatable in one process:
-// the commands are made and registered once, the exit returns the channels to their
-// constructed state.
+// the commands are made and registered once, the start-up installs the channels' save and
+// stop hooks into the game core, the exit puts its idle ones back and returns the channels to
+// their constructed state.
 void init_sound_commands();
 void exit_sound_commands();
+
+// The hooks alone (sound_hooks.cpp).
+void install_sound_section_hooks();
+void remove_sound_section_hooks();

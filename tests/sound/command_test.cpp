@@ -7,6 +7,7 @@
 
 #include "base/buffer_io.h"
 #include "base/memory_stream.h"
+#include "game/section_hooks.h"
 #include "sound/sound_command.h"
 #include "sound/sound_state.h"
 #include "sound/sound_thread.h"
@@ -98,6 +99,7 @@ protected:
             test::place(ogg_fixture("short"), "sound/bgm", std::string(name) + ".ogg");
             test::place(ogg_fixture("short"), "sound/env", std::string(name) + ".ogg");
             test::place(ogg_fixture("short"), "sound/se", std::string(name) + ".ogg");
+            test::place(ogg_fixture("short"), "system", std::string(name) + ".ogg");
         }
     }
     void run(const std::vector<std::string>& lines) {
@@ -196,6 +198,22 @@ TEST_F(SoundCommands, SaveSectionBytesAndTheirRestart) {
     EXPECT_EQ(channel(SoundState::se).port(), nullptr);
     EXPECT_EQ(channel(SoundState::voice).port(), nullptr);
     EXPECT_EQ(saved(), section);
+}
+
+TEST_F(SoundCommands, TheGameReachesTheChannelsThroughItsHooks) {
+    run({"bgm town", "sound click"});
+    buffer_io out;
+    sound_hooks().Save(out);
+    const std::string section(out.bytes().begin(), out.bytes().end());
+    EXPECT_EQ(section, saved());
+    sound_hooks().StopAll();
+    EXPECT_FALSE(channel(SoundState::bgm).IsPlaying());
+    EXPECT_TRUE(channel(SoundState::system).IsPlaying());
+    memory_in in(section.data(), uint32_t(section.size()));
+    std::unique_ptr<StagedSection> staged = sound_hooks().Parse(in);
+    EXPECT_FALSE(channel(SoundState::bgm).IsPlaying()) << "parsing changes nothing";
+    sound_hooks().Commit(*staged);
+    EXPECT_TRUE(channel(SoundState::bgm).IsPlaying());
 }
 
 TEST_F(SoundCommands, ALongNameIsSavedAsItsFirst255Bytes) {
