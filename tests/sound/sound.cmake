@@ -25,3 +25,7 @@ ruvima_test(test_sound_render
   LIBS ${RUVIMA_SOUND_LIBS})
 target_compile_definitions(test_sound_render PRIVATE RUVIMA_SOUND_RENDER="$<TARGET_FILE:sound-render>")
 add_dependencies(test_sound_render sound-render)
+
+ruvima_test(test_sound_alloc
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/alloc_test.cpp
+  LIBS ${RUVIMA_SOUND_LIBS})
