@@ -29,3 +29,8 @@ add_dependencies(test_sound_render sound-render)
 ruvima_test(test_sound_alloc
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/alloc_test.cpp
   LIBS ${RUVIMA_SOUND_LIBS})
+
+ruvima_test(test_sound_stress
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stress_test.cpp
+  LIBS ${RUVIMA_SOUND_LIBS}
+  LABELS tsan)
