@@ -240,7 +240,9 @@ TEST_F(SoundCommands, ACutSectionRaisesAndStopsNothing) {
 }
 
 TEST_F(SoundCommands, ASavedNameThatLeavesTheDataFolderOpensNothing) {
+    // Where the name leads from the data folder and from the music folder.
     test::place(ogg_fixture("short"), "..", "secret.ogg");
+    test::place(ogg_fixture("short"), "sound", "secret.ogg");
     std::string section = std::string(1, '\x09') + "..\\secret" + std::string(8, '\0');
     section += std::string(27, '\0');
     memory_in in(section.data(), uint32_t(section.size()));
@@ -276,6 +278,8 @@ TEST_F(SoundCommands, ChannelFunctions) {
     SoundState::StopAll();
     EXPECT_FALSE(SoundState::IsPlayVoice());
     EXPECT_TRUE(channel(SoundState::system).IsPlaying()) << "the system channel plays on";
+    test::place(ogg_fixture("c3"), "sound/se", "se_c3.ogg");
+    EXPECT_THROW(SoundState::PlaySystem("c3"), std::runtime_error);
     rig.host.config.erase("VolBGM");
     SoundState::RestoreVolume();
     EXPECT_EQ(channel(SoundState::bgm).kept_volume(), 0);

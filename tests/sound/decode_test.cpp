@@ -12,6 +12,7 @@
 #include "base/memory_stream.h"
 #include "sound/sound.h"
 #include "sound/sound_ogg.h"
+#include "tests/sound/support/loop_point_cases.h"
 #include "tests/sound/support/raising_stream.h"
 #include "tests/sound/support/sound_fixtures.h"
 #include "tests/support/log_capture.h"
@@ -195,32 +196,7 @@ TEST(SoundRead, LoopingReadsRepeatTheLoopRegionExactly) {
 }
 
 TEST(SoundRead, LoopPointsInForceAfterMending) {
-    struct Case {
-        std::vector<std::string> comments;
-        int64_t start;
-        int64_t end;
-    };
-    const Case cases[] = {
-        {{"LoopStart=88200", "LoopEnd=44100"}, 88200, 0},
-        {{"LoopStart=44100", "LoopEnd=44100"}, 44100, 0},
-        {{"LoopEnd=-5"}, 0, 0},
-        {{"LoopStart=-5", "LoopEnd=88200"}, 0, 88200},
-        {{"LoopStart=882000"}, 0, 0},
-        {{"LoopStart=882001"}, 0, 0},
-        {{"LoopStart=44100", "LoopEnd=883000"}, 44100, 0},
-        {{"LoopStart=abc", "LoopEnd=88200"}, 0, 88200},
-        {{"LoopStart= 44100", "LoopEnd=+88200x"}, 44100, 88200},
-        {{"LoopStart=99999999999"}, 0, 0},
-        {{"LoopStart=4295011396", "LoopEnd=264600"}, 0, 264600},
-        {{"LoopStart=44100", "LoopEnd=-99999999999"}, 44100, 0},
-        {{"loopstart=44100", "LOOPEND=264600"}, 44100, 264600},
-        {{"LoopStart=44100", "LoopStart=88200", "LoopEnd=264600"}, 44100, 264600},
-        {{"LoopStart=44100", "LoopEnd=45124"}, 44100, 45124},
-        {{"LoopStart=44100", "LoopEnd=45123"}, 44100, 0},
-        {{"LoopStart=880976"}, 880976, 0},
-        {{"LoopStart=880977"}, 0, 0},
-    };
-    for (const Case& c : cases) {
+    for (const test::LoopPointCase& c : test::loop_point_cases()) {
         std::string storage;
         Sound sound;
         load_entry(sound, test::read_file_bytes(test::tagged_fixture(c.comments)), storage);

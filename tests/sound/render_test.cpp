@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/sound/support/loop_point_cases.h"
 #include "tests/sound/support/sound_fixtures.h"
 #include "tests/support/log_capture.h"
 
@@ -171,31 +172,16 @@ TEST_F(SoundRender, AStreamedOneShotEndsAtTheFirstTickAfterItsEndHalf) {
 }
 
 TEST_F(SoundRender, DegenerateLoopCommentsPlayWithTheirMendedPoints) {
-    struct Case {
-        std::vector<std::string> comments;
-        const char* start;
-        const char* end;
-    };
-    const Case cases[] = {
-        {{"LoopStart=88200", "LoopEnd=44100"}, "88200", "none"},
-        {{"LoopEnd=-5"}, "0", "none"},
-        {{"LoopStart=-5", "LoopEnd=88200"}, "0", "88200"},
-        {{"LoopStart=882001"}, "0", "none"},
-        {{"LoopStart= 44100", "LoopEnd=+88200x"}, "44100", "88200"},
-        {{"LoopStart=44100", "LoopEnd=45124"}, "44100", "45124"},
-        {{"LoopStart=44100", "LoopEnd=45123"}, "44100", "none"},
-        {{"LoopStart=880976"}, "880976", "none"},
-        {{"LoopStart=880977"}, "0", "none"},
-    };
     const std::string ref = reference_pcm(ogg_fixture("s20"));
-    for (const Case& c : cases) {
+    for (const test::LoopPointCase& c : test::loop_point_cases()) {
         place(test::tagged_fixture(c.comments), "row");
         const Result result = render({{0, "bgm row 100"}}, 30);
-        EXPECT_EQ(field(result, "port ch=0", "loopstart"), c.start) << c.comments[0];
-        EXPECT_EQ(field(result, "port ch=0", "loopend"), c.end) << c.comments[0];
-        const size_t start = size_t(std::atoll(c.start));
-        const size_t end = std::string(c.end) == "none" ? 0 : size_t(std::atoll(c.end));
-        EXPECT_TRUE(result.samples == looped(ref, 2, start, end, 30 * kFrameMs)) << c.comments[0];
+        EXPECT_EQ(field(result, "port ch=0", "loopstart"), std::to_string(c.start))
+            << c.comments[0];
+        EXPECT_EQ(field(result, "port ch=0", "loopend"), c.end ? std::to_string(c.end) : "none")
+            << c.comments[0];
+        EXPECT_TRUE(result.samples == looped(ref, 2, size_t(c.start), size_t(c.end), 30 * kFrameMs))
+            << c.comments[0];
     }
 }
 

@@ -106,7 +106,7 @@ void double_last_granule(const std::filesystem::path& path) {
 }  // namespace
 
 void run_tool(const std::string& command) {
-    const std::string silenced = command + " 2>&1";
+    const std::string silenced = command + " >/dev/null 2>&1";
     if (std::system(silenced.c_str()) != 0) throw std::runtime_error("failed: " + command);
 }
 
