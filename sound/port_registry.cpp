@@ -1,6 +1,6 @@
 #include "sound/port_registry.h"
 
-#include "platform/never_destroyed.h"
+#include "platform/system/never_destroyed.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #pragma once
 #include <mutex>
 
-#include "platform/sound_lock.h"
+#include "platform/audio/sound_lock.h"
 
 class Section {
 public:

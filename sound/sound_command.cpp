@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "base/strings.h"
-#include "platform/idle.h"
-#include "platform/never_destroyed.h"
+#include "platform/system/never_destroyed.h"
+#include "platform/time/idle.h"
 #include "sound/sound_host.h"
 #include "sound/sound_resource.h"
 #include "sound/sound_state.h"

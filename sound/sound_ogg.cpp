@@ -1,5 +1,7 @@
 #include "sound/sound_ogg.h"
 
+#include <vorbis/vorbisfile.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -19,29 +21,30 @@ SoundOGG& decoder_of(void* source) { return *static_cast<SoundOGG*>(source); }
 
 SoundOGG* SoundOGG::New(proxy_in& source) { return new SoundOGG(source); }
 
-SoundOGG::SoundOGG(proxy_in& source) : source_(source), position_(source.tell()) {
+SoundOGG::SoundOGG(proxy_in& source)
+    : file_(std::make_unique<OggVorbis_File>()), source_(source), position_(source.tell()) {
     try {
         Open();
     } catch (...) {
-        ov_clear(&file_);
+        ov_clear(file_.get());
         throw;
     }
 }
 
-SoundOGG::~SoundOGG() { ov_clear(&file_); }
+SoundOGG::~SoundOGG() { ov_clear(file_.get()); }
 
 void SoundOGG::Open() {
     const ov_callbacks callbacks = {read_fn, seek_fn, close_fn, tell_fn};
-    const int opened = ov_open_callbacks(this, &file_, nullptr, 0, callbacks);
+    const int opened = ov_open_callbacks(this, file_.get(), nullptr, 0, callbacks);
     RethrowKept();
     if (opened < 0) throw_runtime_error("SoundOGG::Open", 75);
-    const vorbis_info* info = ov_info(&file_, -1);
+    const vorbis_info* info = ov_info(file_.get(), -1);
     if (!info) throw_error("ogg: ov_info");
     // A half of the streaming ring holds whole frames only of one or two channels.
     if (info->channels > 2) throw_error("ogg: unsupported channel count %d", info->channels);
     channels_ = info->channels;
     rate_ = uint32_t(info->rate);
-    const int64_t total = ov_pcm_total(&file_, -1);
+    const int64_t total = ov_pcm_total(file_.get(), -1);
     RethrowKept();
     if (total < 0) throw_error("ogg: ov_pcm_total");
     bytes_ = std::min<int64_t>(total, INT64_MAX / 4) * channels_ * 2;
@@ -50,7 +53,7 @@ void SoundOGG::Open() {
 }
 
 void SoundOGG::ReadLoopPoints() {
-    vorbis_comment* comment = ov_comment(&file_, -1);
+    vorbis_comment* comment = ov_comment(file_.get(), -1);
     if (!comment) return;
     if (const char* start = vorbis_comment_query(comment, "LoopStart", 0))
         loop_start_ = atol32(start);
@@ -77,7 +80,7 @@ void SoundOGG::RethrowKept() {
 }
 
 void SoundOGG::Seek(int sample) {
-    const int result = ov_pcm_seek_lap(&file_, sample);
+    const int result = ov_pcm_seek_lap(file_.get(), sample);
     RethrowKept();
     if (result < 0) throw_error("ogg: ov_pcm_seek");
 }
@@ -85,7 +88,7 @@ void SoundOGG::Seek(int sample) {
 long SoundOGG::Decode(char* at, size_t bytes) {
     for (;;) {
         const long got =
-            ov_read(&file_, at, int(std::min(bytes, kLargestDecode)), 0, 2, 1, &bitstream_);
+            ov_read(file_.get(), at, int(std::min(bytes, kLargestDecode)), 0, 2, 1, &bitstream_);
         RethrowKept();
         if (got == OV_HOLE) {
             // A gap in the data is recoverable: decoding goes on after it.
@@ -100,7 +103,7 @@ long SoundOGG::Decode(char* at, size_t bytes) {
 }
 
 void SoundOGG::SeekToLoopStart() {
-    const int result = ov_pcm_seek(&file_, loop_start_);
+    const int result = ov_pcm_seek(file_.get(), loop_start_);
     RethrowKept();
     if (result < 0) throw_error("ov_pcm_seek(%d)", result);
 }
@@ -121,7 +124,7 @@ bool SoundOGG::Read(char* buffer, unsigned bytes, bool loop) {
             if (want < frame) break;
             int64_t left = -1;
             if (loop && loop_end_ > 0)
-                left = std::max<int64_t>(0, loop_end_ - ov_pcm_tell(&file_)) * int64_t(frame);
+                left = std::max<int64_t>(0, loop_end_ - ov_pcm_tell(file_.get())) * int64_t(frame);
             long got = Decode(at, want);
             if (got == 0 && !loop) {
                 more = false;
@@ -164,7 +167,7 @@ size_t SoundOGG::read_fn(void* pointer, size_t size, size_t count, void* source)
     }
 }
 
-int SoundOGG::seek_fn(void* source, ogg_int64_t offset, int whence) {
+int SoundOGG::seek_fn(void* source, int64_t offset, int whence) {
     SoundOGG& self = decoder_of(source);
     try {
         stream_in& stream = self.source_;

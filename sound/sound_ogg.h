@@ -6,13 +6,14 @@
 // vorbisfile's frames: the callbacks keep the first one and it is raised again once the library
 // call has returned.
 #pragma once
-#include <vorbis/vorbisfile.h>
-
 #include <cstdint>
 #include <exception>
+#include <memory>
 
 #include "base/proxy_stream.h"
 #include "sound/sound_loader.h"
+
+struct OggVorbis_File;
 
 class SoundOGG : public SoundLoader {
 public:
@@ -33,7 +34,7 @@ public:
     int64_t LoopEnd() const { return loop_end_; }
 
     static size_t read_fn(void* pointer, size_t size, size_t count, void* source);
-    static int seek_fn(void* source, ogg_int64_t offset, int whence);
+    static int seek_fn(void* source, int64_t offset, int whence);
     static int close_fn(void* source);
     static long tell_fn(void* source);
 
@@ -46,7 +47,7 @@ private:
     void SeekToLoopStart();
     void RethrowKept();
 
-    OggVorbis_File file_{};
+    std::unique_ptr<OggVorbis_File> file_;
     int bitstream_ = 0;
     int64_t loop_start_ = 0;
     int64_t loop_end_ = 0;

@@ -6,7 +6,7 @@
 #include "base/error.h"
 #include "base/saved_string.h"
 #include "base/strings.h"
-#include "platform/never_destroyed.h"
+#include "platform/system/never_destroyed.h"
 #include "scenario/save_io.h"
 #include "sound/sound_host.h"
 #include "sound/sound_resource.h"

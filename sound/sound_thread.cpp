@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/never_destroyed.h"
+#include "platform/system/never_destroyed.h"
 #include "sound/port_registry.h"
 #include "sound/section.h"
 

@@ -6,7 +6,7 @@ target_link_libraries(ruvima_sound_test_support PUBLIC ruvima_sound_render ruvim
   PkgConfig::RUVIMA_TEST_OGG)
 
 set(RUVIMA_SOUND_LIBS ruvima_sound_test_support ruvima_sound ruvima_scenario ruvima_display
-  ruvima_image ruvima_platform ruvima_base)
+  ruvima_image ruvima_platform ruvima_cp932 ruvima_base)
 
 ruvima_test(test_sound_decode
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/decode_test.cpp

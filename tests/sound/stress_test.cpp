@@ -7,7 +7,7 @@
 #include <string>
 
 #include "display/x_sound.h"
-#include "platform/sound_device.h"
+#include "platform/audio/sound_device.h"
 #include "sound/sound_port.h"
 #include "sound/sound_resource.h"
 #include "sound/sound_state.h"

@@ -8,7 +8,7 @@
 
 #include "base/strings.h"
 #include "display/x_sound.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "scenario/command.h"
 #include "sound/sound_command.h"
 #include "sound/sound_ogg.h"

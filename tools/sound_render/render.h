@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sound_device.h"
+#include "platform/audio/sound_device.h"
 
 namespace sound_render {
 

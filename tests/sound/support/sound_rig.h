@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/x_sound.h"
-#include "platform/sound_device.h"
+#include "platform/audio/sound_device.h"
 #include "tests/sound/support/fake_sound_host.h"
 #include "tests/support/fake_clock.h"
 
