@@ -34,3 +34,8 @@ ruvima_test(test_sound_stress
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/stress_test.cpp
   LIBS ${RUVIMA_SOUND_LIBS}
   LABELS tsan)
+
+ruvima_test(test_sound_lockstep
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/lockstep_test.cpp
+  LIBS ruvima_scenario_test_support ruvima_platform_headless ruvima_platform_media
+    ${RUVIMA_SOUND_LIBS})
