@@ -39,3 +39,7 @@ ruvima_test(test_sound_lockstep
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/lockstep_test.cpp
   LIBS ruvima_scenario_test_support ruvima_platform_headless ruvima_platform_media
     ${RUVIMA_SOUND_LIBS})
+
+ruvima_test(test_sound_sdl_device
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sdl_device_test.cpp
+  LIBS ruvima_scenario_test_support ruvima_platform_sdl ruvima_platform_media ${RUVIMA_SOUND_LIBS})
