@@ -7,15 +7,17 @@
 #include <iostream>
 #include <string>
 
+#include "tools/report_failures.h"
 #include "tools/sound_render/render.h"
 
 namespace {
 
+const char kUsage[] =
+    "usage: sound-render [--data DIR] [--seconds S] [--tick-ms N] [--tick-jitter J --seed K]\n"
+    "                    [--device null-manual|none] [--report] --at MS \"WORDS\" ... OUT.wav\n";
+
 int usage() {
-    std::fprintf(stderr,
-                 "usage: sound-render [--data DIR] [--seconds S] [--tick-ms N] "
-                 "[--tick-jitter J --seed K] [--device null-manual|none] [--report] "
-                 "--at MS \"WORDS\" ... OUT.wav\n");
+    std::fputs(kUsage, stderr);
     return 2;
 }
 
@@ -27,16 +29,17 @@ bool number(const char* text, uint32_t& out) {
     return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     sound_render::Options options;
     bool report = false;
     std::string out;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
-        if (arg == "--report") {
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        } else if (arg == "--report") {
             report = true;
         } else if (arg == "--data" && has_value) {
             options.data = argv[++i];
@@ -82,4 +85,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return report_failures("sound-render", [&] { return run(argc, argv); });
 }
