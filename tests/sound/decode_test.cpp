@@ -237,6 +237,22 @@ TEST(SoundRead, ALengthThatLiesEndsALoopingRead) {
     EXPECT_EQ(out.find_first_not_of('\0', ref.size()), std::string::npos);
 }
 
+TEST(SoundRead, AHoleInTheDataIsLoggedOnceAndDecodingGoesOn) {
+    std::string bytes = ogg_bytes("s20");
+    // Damage two pages' bodies: their checksums fail, and the decoder finds holes there.
+    for (size_t at : {bytes.size() / 3, bytes.size() / 2}) bytes[at] = char(bytes[at] ^ 0x5A);
+    test::LogCapture log;
+    std::string storage;
+    Sound sound;
+    load_entry(sound, bytes, storage);
+    sound.Open();
+    bool ended = false;
+    const std::string out = read_all(sound, size_t(sound.Size()) + 0x40000, false, 0x40000, &ended);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"ov_read(-3)"}));
+    EXPECT_GT(sound.Decoded(), uint64_t(sound.Size()) / 2);
+}
+
 TEST(SoundRead, TwoDecodersOnOneLooseFileKeepTheirOwnPositions) {
     const std::filesystem::path path = ogg_fixture("short");
     const std::string ref = reference_pcm(path);
