@@ -620,7 +620,7 @@ private:
         }
         if (lex_.token == TK_ATTR_OPEN) {
             lex_.lex();
-            table_body(TK_ATTR_CLOSE, false);
+            table_body(TK_ATTR_CLOSE, emit(OP_NEWTABLE));
             flags |= 2;
         }
         expect('{');
@@ -633,7 +633,7 @@ private:
                 // attributes follow the key and value on the stack; compile them into a
                 // temporary local so that they can be pushed after
                 SQInteger tmp = hidden_local();
-                table_body(TK_ATTR_CLOSE, false);
+                table_body(TK_ATTR_CLOSE, emit(OP_NEWTABLE));
                 emit(OP_SETLOCAL, tmp);
                 emit(OP_POP);
                 mflags |= 2;
@@ -684,13 +684,15 @@ private:
             expression_value();
         }
     }
-    // Table constructor slots; the table is already on the stack.
-    void table_body(int terminator, bool push_table = true) {
-        if (!push_table) emit(OP_NEWTABLE);
+    // Table constructor slots; the table is already on the stack, made by the instruction at
+    // `newtable`, which learns the number of slots: the table is made that large.
+    void table_body(int terminator, SQInteger newtable) {
+        SQInteger slots = 0;
         while (lex_.token != terminator) {
             if (lex_.token == TK_EOF) error(TXT_EXPECTED_CLOSE_BRACE);
             slot_key_and_value();
             emit(OP_NEWSLOTKEEP);
+            fs_->fp->code[static_cast<size_t>(newtable)].a = ++slots;
             if (lex_.token == ',')
                 lex_.lex();
             else if (terminator == '}' && lex_.token == ';')
@@ -1339,8 +1341,7 @@ private:
             }
             case '{':
                 lex_.lex();
-                emit(OP_NEWTABLE);
-                table_body('}');
+                table_body('}', emit(OP_NEWTABLE));
                 return e;
             case TK_FUNCTION:
                 lex_.lex();

@@ -149,6 +149,27 @@ void SQVM::binary_arith(int op) {
     push(std::move(out));
 }
 
+bool SQVM::append_to_local(const SQFunctionProto& fp, SQInteger next_pc, SQInteger base) {
+    const ObjPtr& left = stack[top - 2];
+    if (left._type != OT_STRING || next_pc >= static_cast<SQInteger>(fp.code.size())) return false;
+    const Instruction& next = fp.code[static_cast<size_t>(next_pc)];
+    if (next.op != OP_SETLOCAL) return false;
+    SQString* s = str_of(left);
+    const ObjPtr& local = stack[base + next.a];
+    // two references: the local and its copy being added to
+    if (s->refs != 2 || s->weak || local._type != OT_STRING || str_of(local) != s) return false;
+    const ObjPtr& right = stack[top - 1];
+    // a metamethod converting the right operand could give the string another owner
+    if (right._type & SQOBJECT_DELEGABLE) return false;
+    if (right._type == OT_STRING)
+        s->text += str_of(right)->text;
+    else
+        s->text += text_of(right);
+    s->rehash();
+    pop(1);
+    return true;
+}
+
 // The generator sits on the stack top; its frame continues above it and its
 // result replaces it.
 void SQVM::resume_generator(SQGenerator* gen) {
@@ -391,6 +412,8 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
     const SQInteger base = fr->base;
     switch (ins.op) {
         case OP_ADD:
+            if (!append_to_local(*fp, fr->pc, base)) binary_arith(AR_ADD);
+            break;
         case OP_SUB:
         case OP_MUL:
         case OP_DIV:
@@ -579,7 +602,7 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
             break;
         }
         case OP_NEWTABLE:
-            push(SQTable::make(ss));
+            push(SQTable::make(ss, ins.a));
             break;
         case OP_NEWARRAY: {
             ObjPtr arr = SQArray::make(ss, 0);
@@ -833,17 +856,7 @@ bool SQVM::foreach_next(SQInteger a) {
             }
             if (container._type == OT_USERDATA)
                 raise_text(fmt_text(TXT_ITERATE, type_name(container._type)));
-            SQTable* t = obj_of<SQInstance>(container)->klass()->members;
-            SQInteger pos = iter._type == OT_INTEGER ? iter._unVal.nInteger : 0;
-            ObjPtr k, v;
-            SQInteger nxt = t->next(pos, k, v);
-            if (nxt < 0) return false;
-            ObjPtr out;
-            get(container, k, out, true, false);
-            stack[slot + 1] = ObjPtr::integer(nxt);
-            stack[slot + 2] = std::move(k);
-            stack[slot + 3] = std::move(out);
-            return true;
+            raise_text(TXT_NEXTI_FAILED);
         }
         case OT_NULL:
             return false;

@@ -33,6 +33,7 @@ inline constexpr const char* TXT_ACTIVE_GENERATOR = "resuming active generator";
 inline constexpr const char* TXT_RESUME_TYPE =
     "trying to resume a '%s',only genenerator can be resumed";
 inline constexpr const char* TXT_ITERATE = "cannot iterate %s";
+inline constexpr const char* TXT_NEXTI_FAILED = "_nexti failed";
 inline constexpr const char* TXT_INHERIT = "trying to inherit from a %s";
 inline constexpr const char* TXT_INSTANCEOF = "cannot apply instanceof between a %s and a %s";
 inline constexpr const char* TXT_IN = "cannot apply 'in' to a %s";

@@ -230,7 +230,7 @@ bool SQVM::meta_method(const SQObject& self, const char* name, ObjPtr& fn) {
         case OT_CLASS: {
             SQClass* c = self._type == OT_INSTANCE ? obj_of<SQInstance>(self)->klass()
                                                    : obj_of<SQClass>(self);
-            auto* m = c->members->get(ss->meta_key(name));
+            auto* m = c->metamethods->get(ss->meta_key(name));
             if (!m || (m->_unVal.nInteger & 1)) return false;
             fn = c->methods[static_cast<size_t>(m->_unVal.nInteger >> 1)].val;
             return true;
@@ -303,6 +303,7 @@ bool SQVM::get_default_delegate(const SQObject& self, const SQObject& key, ObjPt
 namespace {
 bool class_member(SQClass* c, const SQObject& key, ObjPtr& out) {
     auto* m = c->members->get(key);
+    if (!m) m = c->metamethods->get(key);
     if (!m) return false;
     SQInteger code = m->_unVal.nInteger;
     out = (code & 1) ? c->fields[static_cast<size_t>(code >> 1)].val
@@ -358,6 +359,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
         case OT_INSTANCE: {
             SQInstance* inst = obj_of<SQInstance>(self);
             auto* m = inst->klass()->members->get(key);
+            if (!m) m = inst->klass()->metamethods->get(key);
             if (m) {
                 SQInteger code = m->_unVal.nInteger;
                 out = deref_weak((code & 1)
@@ -478,6 +480,20 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
     return false;
 }
 
+namespace {
+bool is_metamethod_name(const SQObject& key) {
+    static constexpr std::string_view names[] = {
+        "_add",    "_sub",     "_mul",     "_div",      "_unm",       "_modulo",
+        "_set",    "_get",     "_typeof",  "_nexti",    "_cmp",       "_call",
+        "_cloned", "_newslot", "_delslot", "_tostring", "_newmember", "_inherited"};
+    if (key._type != OT_STRING) return false;
+    const std::string& text = str_of(key)->text;
+    for (std::string_view n : names)
+        if (text == n) return true;
+    return false;
+}
+}  // namespace
+
 void SQVM::class_newmember(SQClass* c, const SQObject& key, const SQObject& val,
                            const SQObject* attrs, bool is_static, bool allow_meta) {
     if (c->locked) raise_text(TXT_CLASS_LOCKED);
@@ -497,7 +513,9 @@ void SQVM::class_newmember(SQClass* c, const SQObject& key, const SQObject& val,
         }
     }
     bool is_method = is_static || val._type == OT_CLOSURE || val._type == OT_NATIVECLOSURE;
-    auto* m = c->members->get(key);
+    bool is_function = val._type == OT_CLOSURE || val._type == OT_NATIVECLOSURE;
+    SQTable* table = is_function && is_metamethod_name(key) ? c->metamethods : c->members;
+    auto* m = table->get(key);
     if (m) {
         SQInteger code = m->_unVal.nInteger;
         bool was_field = code & 1;
@@ -514,15 +532,15 @@ void SQVM::class_newmember(SQClass* c, const SQObject& key, const SQObject& val,
             auto& vec = is_method ? c->methods : c->fields;
             vec.push_back({ObjPtr(val), attrs ? ObjPtr(*attrs) : ObjPtr()});
             if (is_method) c->method_static.push_back(is_static);
-            c->members->set(key, ObjPtr::integer(static_cast<SQInteger>(((vec.size() - 1) << 1) |
-                                                                        (is_method ? 0 : 1))));
+            table->set(key, ObjPtr::integer(static_cast<SQInteger>(((vec.size() - 1) << 1) |
+                                                                   (is_method ? 0 : 1))));
         }
     } else {
         auto& vec = is_method ? c->methods : c->fields;
         vec.push_back({ObjPtr(val), attrs ? ObjPtr(*attrs) : ObjPtr()});
         if (is_method) c->method_static.push_back(is_static);
-        c->members->newslot(key, ObjPtr::integer(static_cast<SQInteger>(((vec.size() - 1) << 1) |
-                                                                        (is_method ? 0 : 1))));
+        table->newslot(key, ObjPtr::integer(static_cast<SQInteger>(((vec.size() - 1) << 1) |
+                                                                   (is_method ? 0 : 1))));
     }
     if (key._type == OT_STRING && str_of(key)->text == "constructor") c->constructor = val;
 }
@@ -698,8 +716,7 @@ ObjPtr SQVM::clone(const SQObject& o) {
             SQTable* src = obj_of<SQTable>(o);
             ObjPtr r = SQTable::make(ss);
             SQTable* t = obj_of<SQTable>(r);
-            for (auto& n : src->nodes)
-                if (n.used) t->newslot(n.key, n.val);
+            src->copy_into(*t);
             t->delegate = src->delegate;
             ObjPtr ignored;
             SQObject arg = o;

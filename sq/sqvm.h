@@ -101,6 +101,10 @@ struct SQVM : SQCollectable {
         while (n-- > 0 && top > 0) stack[--top].reset();
     }
     void binary_arith(int op);  // any operand types: the generic operator, metamethods included
+    // The addition whose result the next instruction stores in a local, when the left
+    // operand is that local's string and nothing else holds it: the string grows in place
+    // instead of being copied whole. False (nothing done) otherwise.
+    bool append_to_local(const SQFunctionProto& fp, SQInteger next_pc, SQInteger base);
     // The interpreter's push when the stack is full: grows it and returns the new first free slot.
     [[gnu::noinline]] ObjPtr* push_grown(ObjPtr* sp, const SQObject& v);
     // GETNAME and GETNAMEMETHOD: the value of a name, then this when it is to be called
