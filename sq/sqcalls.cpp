@@ -182,7 +182,6 @@ int SQVM::start_call(SQInteger fi, SQInteger nargs, bool entry, bool raiseerror)
             ObjPtr inst = create_instance(c);
             stack[fi + 1] = inst;
             if (c->constructor.is_null()) {
-                if (nargs != 1) raise_text(TXT_WRONG_PARAMS);
                 truncate(fi);
                 push(std::move(inst));
                 return 0;
@@ -206,13 +205,14 @@ int SQVM::start_call(SQInteger fi, SQInteger nargs, bool entry, bool raiseerror)
         case OT_USERDATA: {
             ObjPtr fn;
             if (!meta_method(f, "_call", fn)) break;
-            // _call(original_this, args...) runs with the called object as this
-            ensure(top + 1);
-            for (SQInteger i = top; i > fi + 1; --i) stack[i] = std::move(stack[i - 1]);
-            ++top;
-            stack[fi + 1] = f;
-            stack[fi] = fn;
-            return start_call(fi, nargs + 1, entry, raiseerror);
+            // _call(original_this, args...) runs with the called object as this; what it
+            // throws does not pass through: the object then cannot be called
+            std::vector<SQObject> args(stack.begin() + fi + 1, stack.begin() + fi + 1 + nargs);
+            ObjPtr result;
+            if (!call_metamethod(fn, f, nargs, args.data(), result)) break;
+            truncate(fi);
+            push(std::move(result));
+            return 0;
         }
         default:
             break;

@@ -121,7 +121,7 @@ bool SQVM::has_key(const SQObject& obj, const SQObject& key) {
             return d._type == OT_TABLE && has_key(d, key);
         }
         default:
-            raise_text(fmt_text(TXT_IN, type_name(obj._type)));
+            return false;
     }
 }
 
@@ -352,13 +352,13 @@ bool SQVM::run(SQInteger entry) {
                     replace_pair(OT_BOOL, (ins.op == OP_EQ ? eq : !eq) ? 1 : 0);
                     continue;
                 }
-#define SQ_COMPARE_CASE(OPCODE, TEST)                                             \
-    case OPCODE:                                                                  \
-        if (sp[-2]._type == OT_INTEGER && sp[-1]._type == OT_INTEGER) {           \
-            SQInteger x = sp[-2]._unVal.nInteger, y = sp[-1]._unVal.nInteger;     \
-            replace_pair(OT_BOOL, ((x < y ? -1 : x > y ? 1 : 0) TEST 0) ? 1 : 0); \
-            continue;                                                             \
-        }                                                                         \
+#define SQ_COMPARE_CASE(OPCODE, TEST)                                         \
+    case OPCODE:                                                              \
+        if (sp[-2]._type == OT_INTEGER && sp[-1]._type == OT_INTEGER) {       \
+            SQInteger x = sp[-2]._unVal.nInteger, y = sp[-1]._unVal.nInteger; \
+            replace_pair(OT_BOOL, (integer_compare(x, y) TEST 0) ? 1 : 0);    \
+            continue;                                                         \
+        }                                                                     \
         break;
                     SQ_COMPARE_CASE(OP_LT, <)
                     SQ_COMPARE_CASE(OP_LE, <=)
@@ -564,10 +564,9 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
         }
         case OP_INSTANCEOF: {
             ObjPtr a = stack[top - 2], b = stack[top - 1];
-            if (b._type != OT_CLASS)
-                raise_text(fmt_text(TXT_INSTANCEOF, type_name(a._type), type_name(b._type)));
-            bool r = a._type == OT_INSTANCE &&
-                     instance_of(obj_of<SQInstance>(a)->klass(), obj_of<SQClass>(b));
+            if (b._type != OT_CLASS || a._type != OT_INSTANCE)
+                raise_text(fmt_text(TXT_INSTANCEOF, type_name(b._type), type_name(a._type)));
+            bool r = instance_of(obj_of<SQInstance>(a)->klass(), obj_of<SQClass>(b));
             pop(2);
             push(ObjPtr::boolean(r));
             break;
@@ -690,8 +689,7 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
             if (!(k._type & SQOBJECT_NUMERIC))
                 raise_text(fmt_text(TXT_VARGV_TYPE, type_name(k._type)));
             SQInteger i = index_of(k);
-            if (i < 0 || static_cast<size_t>(i) >= fr->varargs.size())
-                raise_text(fmt_text(TXT_VARGV_INDEX, std::to_string(i).c_str()));
+            if (i < 0 || static_cast<size_t>(i) >= fr->varargs.size()) raise_text(TXT_VARGV_INDEX);
             stack[top - 1] = fr->varargs[static_cast<size_t>(i)];
             break;
         }
@@ -845,7 +843,7 @@ bool SQVM::foreach_next(SQInteger a) {
                 if (iter.is_null()) prev.reset();
                 ObjPtr idx;
                 SQObject arg = prev;
-                call_meta(container, "_nexti", 1, &arg, idx);
+                if (!call_metamethod(fn, container, 1, &arg, idx)) raise_text(TXT_NEXTI_FAILED);
                 if (idx.is_null()) return false;
                 ObjPtr v;
                 get_or_raise(container, idx, v);

@@ -80,13 +80,6 @@ SQHash string_hash(std::string_view s) {
     return h;
 }
 
-// Truncates toward zero as the processor's conversion does: out of range (and NaN) gives
-// the lowest integer.
-SQHash float_key_hash(SQFloat f) {
-    if (!(f > -2147483904.0f && f < 2147483648.0f)) return 0x80000000u;
-    return static_cast<SQHash>(static_cast<int32_t>(f));
-}
-
 std::atomic<SQHash> last_serial{0};
 
 void mark(const SQObject& o, std::vector<SQCollectable*>& work);
@@ -104,7 +97,7 @@ SQHash hash_of(const SQObject& o) {
         case OT_BOOL:
             return static_cast<SQHash>(o._unVal.nInteger);
         case OT_FLOAT:
-            return float_key_hash(o._unVal.fFloat);
+            return static_cast<SQHash>(float_to_int(o._unVal.fFloat));
         case OT_USERPOINTER:
             return static_cast<SQHash>(reinterpret_cast<uintptr_t>(o._unVal.pUserPointer) >> 3);
         default: {

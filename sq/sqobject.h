@@ -157,6 +157,12 @@ T* obj_of(const SQObject& o) {
 }
 
 bool raw_equal(const SQObject& a, const SQObject& b);
+// A float truncated toward zero as the processor converts it: out of range (and NaN) give
+// the lowest integer.
+inline SQInteger float_to_int(SQFloat f) {
+    if (!(f >= -2147483648.0f && f < 2147483648.0f)) return INT32_MIN;
+    return static_cast<SQInteger>(f);
+}
 // The hash a key's main position in a table comes from.
 SQHash hash_of(const SQObject& key);
 

@@ -16,11 +16,6 @@ void gc_mark(const SQObject& o, std::vector<SQCollectable*>& work);
 
 namespace {
 
-SQInteger to_int(SQFloat f) {
-    if (std::isnan(f) || f >= 2147483648.0f || f < -2147483648.0f) return INT_MIN;
-    return static_cast<SQInteger>(f);
-}
-
 SQFloat num_float(const SQObject& o) {
     return o._type == OT_INTEGER ? static_cast<SQFloat>(o._unVal.nInteger) : o._unVal.fFloat;
 }
@@ -92,6 +87,7 @@ std::string float_text(SQFloat f) {
 }
 
 std::string pointer_text(const char* type, const void* p) {
+    if (!p) return std::string("(") + type + " : 0x(nil))";
     char buf[96];
     std::snprintf(buf, sizeof buf, "(%s : 0x%08" PRIXPTR ")", type, reinterpret_cast<uintptr_t>(p));
     return buf;
@@ -170,18 +166,26 @@ void SQVM::raise(const SQObject& err) {
 
 void SQVM::raise_text(const std::string& text) { raise(SQString::make(text)); }
 
-void SQVM::raise_index(const SQObject& key) {
-    std::string k;
-    if (key._type == OT_STRING)
-        k = str_of(key)->text;
-    else if (key._type == OT_INTEGER)
-        k = std::to_string(key._unVal.nInteger);
-    else if (key._type == OT_FLOAT)
-        k = float_text(key._unVal.fFloat);
-    else
-        k = type_name(key._type);
-    raise_text(fmt_text(TXT_INDEX_MISSING, k.c_str()));
+std::string message_text(const SQObject& o) {
+    char buf[64];
+    switch (o._type) {
+        case OT_STRING:
+            return str_of(o)->text.substr(0, 50);
+        case OT_INTEGER:
+            return std::to_string(o._unVal.nInteger);
+        case OT_FLOAT:
+            std::snprintf(buf, sizeof buf, "%.14g", static_cast<double>(o._unVal.fFloat));
+            return buf;
+        default:
+            return type_name(o._type);
+    }
 }
+
+std::string index_missing_text(const SQObject& key) {
+    return fmt_text(TXT_INDEX_MISSING, message_text(key).c_str());
+}
+
+void SQVM::raise_index(const SQObject& key) { raise_text(index_missing_text(key)); }
 
 SQInteger stack_line(const Frame& f) {
     if (f.native) return -1;
@@ -244,11 +248,25 @@ bool SQVM::call_meta(const SQObject& self, const char* name, SQInteger nextra, c
                      ObjPtr& result) {
     ObjPtr fn;
     if (!meta_method(self, name, fn)) return false;
+    return call_metamethod(fn, self, nextra, args, result);
+}
+
+bool SQVM::call_metamethod(const ObjPtr& fn, const SQObject& self, SQInteger nextra,
+                           const SQObject* args, ObjPtr& result) {
+    SQInteger saved_top = top;
+    ObjPtr saved_error = last_error;
     push(fn);
     push(self);
     for (SQInteger i = 0; i < nextra; ++i) push(args[i]);
-    call_throw(nextra + 1, &result);
-    return true;
+    try {
+        call_throw(nextra + 1, &result);
+        return true;
+    } catch (ScriptError&) {
+        // the throw means only that the metamethod did not answer
+        truncate(saved_top);
+        last_error = saved_error;
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------- get / set
@@ -333,7 +351,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
         case OT_ARRAY: {
             if (key._type == OT_INTEGER || key._type == OT_FLOAT) {
                 SQInteger i =
-                    key._type == OT_INTEGER ? key._unVal.nInteger : to_int(key._unVal.fFloat);
+                    key._type == OT_INTEGER ? key._unVal.nInteger : float_to_int(key._unVal.fFloat);
                 auto& vals = obj_of<SQArray>(self)->values;
                 if (i >= 0 && static_cast<size_t>(i) < vals.size()) {
                     out = deref_weak(vals[static_cast<size_t>(i)]);
@@ -346,7 +364,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
         case OT_STRING: {
             if (key._type == OT_INTEGER || key._type == OT_FLOAT) {
                 SQInteger i =
-                    key._type == OT_INTEGER ? key._unVal.nInteger : to_int(key._unVal.fFloat);
+                    key._type == OT_INTEGER ? key._unVal.nInteger : float_to_int(key._unVal.fFloat);
                 auto& s = str_of(self)->text;
                 if (i >= 0 && static_cast<size_t>(i) < s.size()) {
                     out = ObjPtr::integer(static_cast<signed char>(s[static_cast<size_t>(i)]));
@@ -387,21 +405,8 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
     if (raw) return false;
     if (get_default_delegate(self, key, out)) return true;
     if (use_meta && (self._type == OT_TABLE || self._type == OT_INSTANCE)) {
-        ObjPtr fn;
-        if (meta_method(self, "_get", fn)) {
-            SQInteger saved_top = top;
-            try {
-                push(fn);
-                push(self);
-                push(key);
-                call_throw(2, &out);
-                return true;
-            } catch (ScriptError&) {
-                // a failing _get means the key is missing
-                while (top > saved_top) pop();
-                return false;
-            }
-        }
+        SQObject arg = key;
+        if (call_meta(self, "_get", 1, &arg, out)) return true;
     }
     return false;
 }
@@ -423,7 +428,7 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
         case OT_ARRAY: {
             if (key._type == OT_INTEGER || key._type == OT_FLOAT) {
                 SQInteger i =
-                    key._type == OT_INTEGER ? key._unVal.nInteger : to_int(key._unVal.fFloat);
+                    key._type == OT_INTEGER ? key._unVal.nInteger : float_to_int(key._unVal.fFloat);
                 auto& vals = obj_of<SQArray>(self)->values;
                 if (i >= 0 && static_cast<size_t>(i) < vals.size()) {
                     vals[static_cast<size_t>(i)] = val;
@@ -466,18 +471,11 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
             return false;
     }
     if (!use_meta) return false;
-    ObjPtr fn;
-    if ((self._type == OT_TABLE || self._type == OT_INSTANCE || self._type == OT_USERDATA) &&
-        meta_method(self, "_set", fn)) {
-        push(fn);
-        push(self);
-        push(key);
-        push(val);
-        ObjPtr ignored;
-        call_throw(3, &ignored);
-        return true;
-    }
-    return false;
+    if (self._type != OT_TABLE && self._type != OT_INSTANCE && self._type != OT_USERDATA)
+        return false;
+    SQObject args[2] = {key, val};
+    ObjPtr ignored;
+    return call_meta(self, "_set", 2, args, ignored);
 }
 
 namespace {
@@ -552,26 +550,23 @@ void SQVM::newslot(const SQObject& self, const SQObject& key, const SQObject& va
         case OT_TABLE: {
             SQTable* t = obj_of<SQTable>(self);
             if (t->set(key, val)) return;
-            ObjPtr fn;
-            if (meta_method(self, "_newslot", fn)) {
-                push(fn);
-                push(self);
-                push(key);
-                push(val);
-                ObjPtr ignored;
-                call_throw(3, &ignored);
-                return;
-            }
-            t->newslot(key, val);
+            // without an answer from _newslot the slot is made here
+            SQObject args[2] = {key, val};
+            ObjPtr ignored;
+            if (!call_meta(self, "_newslot", 2, args, ignored)) t->newslot(key, val);
             return;
         }
         case OT_CLASS:
             class_newmember(obj_of<SQClass>(self), key, val, attrs, is_static, false);
             return;
-        case OT_INSTANCE:
-            raise_text(TXT_INSTANCE_NEWSLOT);
+        case OT_INSTANCE: {
+            SQObject args[2] = {key, val};
+            ObjPtr ignored;
+            if (!call_meta(self, "_newslot", 2, args, ignored)) raise_text(TXT_INSTANCE_NEWSLOT);
+            return;
+        }
         default:
-            raise_text(fmt_text(TXT_INDEXING, type_name(self._type)));
+            raise_text(fmt_text(TXT_INDEXING, type_name(self._type), type_name(key._type)));
     }
 }
 
@@ -579,10 +574,8 @@ void SQVM::delete_slot(const SQObject& self, const SQObject& key, ObjPtr& old) {
     if (self._type != OT_TABLE) raise_text(fmt_text(TXT_CANNOT_DELETE, type_name(self._type)));
     ObjPtr fn;
     if (meta_method(self, "_delslot", fn)) {
-        push(fn);
-        push(self);
-        push(key);
-        call_throw(2, &old);
+        SQObject arg = key;
+        if (!call_metamethod(fn, self, 1, &arg, old)) raise_index(key);
         return;
     }
     if (!obj_of<SQTable>(self)->remove(key, &old)) raise_index(key);
@@ -636,10 +629,8 @@ void SQVM::arith(int op, const SQObject& a, const SQObject& b, ObjPtr& out) {
         out = ObjPtr::integer(integer_arith(*this, op, a._unVal.nInteger, b._unVal.nInteger));
         return;
     }
-    if (op >= AR_BAND) {
-        const SQObject& bad = a._type != OT_INTEGER ? a : b;
-        raise_text(fmt_text(TXT_BITWISE_OP, type_name(bad._type)));
-    }
+    if (op >= AR_BAND)
+        raise_text(fmt_text(TXT_BITWISE_PAIR, type_name(a._type), type_name(b._type)));
     if ((a._type & SQOBJECT_NUMERIC) && (b._type & SQOBJECT_NUMERIC)) {
         SQFloat x = num_float(a), y = num_float(b), r = 0;
         switch (op) {
@@ -676,28 +667,42 @@ void SQVM::arith(int op, const SQObject& a, const SQObject& b, ObjPtr& out) {
 SQInteger SQVM::compare(const SQObject& a, const SQObject& b) {
     if ((a._type & SQOBJECT_NUMERIC) && (b._type & SQOBJECT_NUMERIC)) {
         if (a._type == OT_INTEGER && b._type == OT_INTEGER)
-            return a._unVal.nInteger < b._unVal.nInteger   ? -1
-                   : a._unVal.nInteger > b._unVal.nInteger ? 1
-                                                           : 0;
+            return integer_compare(a._unVal.nInteger, b._unVal.nInteger);
         SQFloat x = num_float(a), y = num_float(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }
-    if (a._type == OT_STRING && b._type == OT_STRING) {
-        int c = str_of(a)->text.compare(str_of(b)->text);  // std::string compares as unsigned bytes
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
-    }
-    if (a._type == OT_TABLE || a._type == OT_INSTANCE || a._type == OT_USERDATA) {
-        ObjPtr r;
-        SQObject arg = b;
-        if (call_meta(a, "_cmp", 1, &arg, r)) {
-            if (r._type == OT_INTEGER)
-                return r._unVal.nInteger < 0 ? -1 : r._unVal.nInteger > 0 ? 1 : 0;
-            if (r._type == OT_FLOAT) return r._unVal.fFloat < 0 ? -1 : r._unVal.fFloat > 0 ? 1 : 0;
-            raise_text(TXT_CMP_RESULT);
+    if (a._type == b._type) {
+        switch (a._type) {
+            case OT_NULL:
+                return 0;
+            case OT_STRING: {
+                int c = str_of(a)->text.compare(str_of(b)->text);  // as unsigned bytes
+                return c < 0 ? -1 : c > 0 ? 1 : 0;
+            }
+            case OT_BOOL:
+                return a._unVal.nInteger - b._unVal.nInteger;
+            case OT_TABLE:
+            case OT_INSTANCE:
+            case OT_USERDATA: {
+                ObjPtr r;
+                SQObject arg = b;
+                if (call_meta(a, "_cmp", 1, &arg, r)) {
+                    if (r._type != OT_INTEGER) break;
+                    return r._unVal.nInteger < 0 ? -1 : r._unVal.nInteger > 0 ? 1 : 0;
+                }
+                [[fallthrough]];
+            }
+            default:
+                // equal when identical; otherwise an order that repeats from run to run
+                if (raw_equal(a, b)) return 0;
+                return hash_of(a) < hash_of(b) ? -1 : 1;
         }
+    } else if (a._type == OT_NULL) {
+        return -1;  // null is smaller than any other type
+    } else if (b._type == OT_NULL) {
+        return 1;
     }
-    if (a._type == b._type && a._type == OT_BOOL) return a._unVal.nInteger - b._unVal.nInteger;
-    raise_text(fmt_text(TXT_COMPARE, type_name(a._type), type_name(b._type)));
+    raise_text(fmt_text(TXT_COMPARE, message_text(a).c_str(), message_text(b).c_str()));
 }
 
 ObjPtr SQVM::create_instance(SQClass* c) {

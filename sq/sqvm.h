@@ -159,8 +159,13 @@ struct SQVM : SQCollectable {
     void delete_slot(const SQObject& self, const SQObject& key, ObjPtr& old);
     bool get_default_delegate(const SQObject& self, const SQObject& key, ObjPtr& out);
     bool meta_method(const SQObject& self, const char* name, ObjPtr& fn);
+    // Calls the metamethod `name` of self when it has one. A value the metamethod throws
+    // never passes through: false then, as when there is none, and the caller goes on
+    // with what the operation does without it.
     bool call_meta(const SQObject& self, const char* name, SQInteger nargs_extra,
                    const SQObject* args, ObjPtr& result);
+    bool call_metamethod(const ObjPtr& fn, const SQObject& self, SQInteger nargs_extra,
+                         const SQObject* args, ObjPtr& result);
     ObjPtr to_string(const SQObject& o);
     std::string text_of(const SQObject& o);
     void arith(int op, const SQObject& a, const SQObject& b, ObjPtr& out);
@@ -198,6 +203,10 @@ ObjPtr new_native(SQSharedState* ss, SQFUNCTION fn, const char* name, SQInteger 
 bool compile_typemask(const char* mask, std::vector<SQInteger>& out);
 void register_base_library(SQVM* v);
 std::string float_text(SQFloat f);
+// A value as messages show it: a string's first 50 characters, an integer, a float to 14
+// digits, else the type name.
+std::string message_text(const SQObject& o);
+std::string index_missing_text(const SQObject& key);
 std::string pointer_text(const char* type, const void* p);
 
 }  // namespace sq

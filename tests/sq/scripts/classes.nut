@@ -46,6 +46,7 @@ try { class Bad extends 5 {} } catch (e) print("inherit: " + e + "\n");
 local count = 0;
 foreach (k, v in Base) count++;
 print(count + "\n");
-print((d instanceof Derived) + " " + (d instanceof Base) + " " + (b1 instanceof Derived) + " " + (5 instanceof Base) + "\n");
+print((d instanceof Derived) + " " + (d instanceof Base) + " " + (b1 instanceof Derived) + "\n");
+try { print(5 instanceof Base); } catch (e) print("instanceof: " + e + "\n");
 try { print(d instanceof 5); } catch (e) print("instanceof: " + e + "\n");
 print((d.getclass() == Derived) + " " + typeof Base + " " + typeof d + "\n");
