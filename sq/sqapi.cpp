@@ -910,7 +910,10 @@ const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
     }
     idx -= static_cast<SQUnsignedInteger>(cl->outers.size());
     SQInteger pc = f.pc > 0 ? f.pc - 1 : 0;
-    for (auto& l : fp->locals) {
+    // the locals live at the current instruction, most recently declared first: `this`
+    // comes last
+    for (auto it = fp->locals.rbegin(); it != fp->locals.rend(); ++it) {
+        const LocalVarInfo& l = *it;
         if (l.name.is_null() || pc < l.start_pc || (l.end_pc >= 0 && pc >= l.end_pc)) continue;
         if (idx-- == 0) {
             v->push(v->stack[f.base + l.slot]);

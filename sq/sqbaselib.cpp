@@ -121,7 +121,7 @@ SQInteger base_type(HSQUIRRELVM v) {
 SQInteger base_getstackinfos(HSQUIRRELVM v) {
     SQInteger level;
     sq_getinteger(v, 2, &level);
-    SQInteger real = level + 1;  // skip this native's own frame
+    SQInteger real = level;  // level 0 is this native's own frame
     SQStackInfos si;
     if (level < 0 || SQ_FAILED(sq_stackinfos(v, real, &si))) return push_result(v, ObjPtr());
     ObjPtr t = SQTable::make(v->shared());

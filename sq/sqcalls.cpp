@@ -234,6 +234,8 @@ int SQVM::call_ex(SQInteger nargs, bool raiseerror, ObjPtr* result) {
         return call_done;
     } catch (ScriptError&) {
         try {
+            // a call that failed before any script frame ran (a native, a wrong argument
+            // count) is reported only when nothing catches it
             if (raiseerror && traps.empty() && !error_reported) report_error(last_error);
         } catch (...) {
             truncate(fi);
@@ -304,7 +306,9 @@ bool SQVM::handle_error(SQInteger entry) {
         frames.back().pc = t.catch_pc;
         return true;
     }
-    if (traps.empty() && frames[static_cast<size_t>(entry)].raiseerror && !error_reported) {
+    // An error leaving a function called with errors raised is reported there, even when a
+    // caller catches it later, and again at each such call it leaves.
+    if (frames[static_cast<size_t>(entry)].raiseerror) {
         try {
             report_error(err);
         } catch (...) {

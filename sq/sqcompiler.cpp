@@ -1,5 +1,6 @@
 #include "sq/sqcompiler.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -74,6 +75,18 @@ private:
     FuncState* fs_ = nullptr;
     int depth_ = 0;
     SQInteger last_line_ = -1;
+    // Line information is kept per statement: every instruction carries the line where the
+    // statement it belongs to starts, so an error inside a statement spread over several
+    // lines reports the statement's first line.
+    SQInteger statement_line_ = 1;
+    struct StatementLine {
+        Compiler& c;
+        SQInteger outer;
+        explicit StatementLine(Compiler& cc) : c(cc), outer(cc.statement_line_) {
+            c.statement_line_ = c.lex_.token_line;
+        }
+        ~StatementLine() { c.statement_line_ = outer; }
+    };
 
     struct DepthGuard {
         Compiler& c;
@@ -105,9 +118,8 @@ private:
 
     SQInteger pc() const { return static_cast<SQInteger>(fs_->fp->code.size()); }
     SQInteger emit(OpCode op, SQInteger a = 0, SQInteger b = 0) {
-        // the line of the last token consumed: the construct being compiled
-        if (lex_.prev_line != last_line_) {
-            last_line_ = lex_.prev_line;
+        if (statement_line_ != last_line_) {
+            last_line_ = statement_line_;
             fs_->fp->lines.push_back({pc(), last_line_});
         }
         fs_->fp->code.push_back({op, a, b});
@@ -183,6 +195,7 @@ private:
     // --- statements
     void statement() {
         DepthGuard guard(*this);
+        StatementLine line(*this);
         switch (lex_.token) {
             case ';':
                 lex_.lex();
@@ -407,11 +420,19 @@ private:
         size_t keep = fs_->locals.size();
         comma_expression_value(false);
         expect(')');
-        SQInteger base = hidden_local();  // container
-        hidden_local();                   // iterator
+        SQInteger base = hidden_local();                // container
+        add_local(*fs_, SQString::make("@ITERATOR@"));  // iterator
         emit(OP_FOREACHPREP, base);
-        add_local(*fs_, key_name.empty() ? ObjPtr() : SQString::make(key_name));
+        add_local(*fs_, SQString::make(key_name.empty() ? "@INDEX@" : key_name));
         add_local(*fs_, SQString::make(val_name));
+        // reports list the iterator as declared after the key and the value
+        auto& infos = fs_->fp->locals;
+        std::rotate(infos.end() - 3, infos.end() - 2, infos.end());
+        auto key_info = static_cast<SQInteger>(infos.size()) - 3;
+        size_t n = fs_->locals.size();
+        fs_->locals[n - 3].info = key_info + 2;  // iterator
+        fs_->locals[n - 2].info = key_info;      // key
+        fs_->locals[n - 1].info = key_info + 1;  // value
         SQInteger loop_pc = emit(OP_FOREACH, base, -1);
         emit(OP_FOREACHGEN, base, -1);  // receives the value a generator yielded
         begin_loop();

@@ -2,7 +2,7 @@
 local chunk = compilestring("return this.value;", "named");
 print(chunk.call({ value = "env" }) + "\n");
 try { chunk.call({}, 1); } catch (e) print(e + "\n");
-print(compilestring("return getstackinfos(0).func + \" \" + getstackinfos(0).src;", "named")() + "\n");
+print(compilestring("return getstackinfos(1).func + \" \" + getstackinfos(1).src;", "named")() + "\n");
 print(compilestring("")() == null);
 print("\n");
 local info = compilestring("local a = 1;").getinfos();
