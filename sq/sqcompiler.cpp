@@ -877,6 +877,12 @@ private:
                 tail_pending_ = false;
                 if (e.kind == ExpKind::value || e.kind == ExpKind::vargv) error(TXT_CANT_ASSIGN);
                 lex_.lex();
+                if (e.kind == ExpKind::freevar && (op == '=' || op == TK_NEWSLOT)) {
+                    // declared outers are copies taken when the closure was made (a
+                    // compound assignment computes its value and leaves the copy as it is)
+                    expression_value();
+                    error(TXT_FREE_VARIABLE_ASSIGNED);
+                }
                 if (op == TK_NEWSLOT) {
                     if (e.kind == ExpKind::name) {
                         // a bare name receives the slot in 'this'
@@ -888,6 +894,7 @@ private:
                         expression_value();
                         emit(OP_NEWSLOT);
                     } else {
+                        expression_value();
                         error(TXT_CANT_CREATE_LOCAL);
                     }
                 } else if (op == '=') {
@@ -928,9 +935,6 @@ private:
                 value();
                 emit(OP_SETLOCAL, e.index);
                 break;
-            case ExpKind::freevar:
-                value();
-                break;  // captured copies are read-only
             case ExpKind::object:
                 value();
                 emit(OP_SET);
@@ -1310,7 +1314,9 @@ private:
                 lex_.lex();
                 return e;
             case TK_THIS:
-                emit(OP_THIS);
+                // local 0: it can be assigned like any local
+                e.kind = ExpKind::local;
+                e.index = 0;
                 lex_.lex();
                 return e;
             case TK_VARGC:

@@ -95,8 +95,31 @@ void SQVM::lookup_name(const SQObject& key, ObjPtr& out) {
         return;
     }
     ObjPtr self = this_obj;
-    if (get(self, key, out, false, false)) return;
-    if (roottable._type == OT_TABLE && get(roottable, key, out, false, false)) return;
+    get_in_frame(self, key, out);
+}
+
+bool SQVM::is_frame_this(const SQObject& obj) const {
+    return roottable._type == OT_TABLE && raw_equal(obj, stack[frames.back().base]) &&
+           !raw_equal(obj, roottable);
+}
+
+void SQVM::get_in_frame(const SQObject& self, const SQObject& key, ObjPtr& out) {
+    if (self._type != OT_NULL && get(self, key, out, false, true)) return;
+    // what `this` does not answer, the root table's own slots may (the root's delegate
+    // answered already when this is the root)
+    if (is_frame_this(self)) {
+        if (const ObjPtr* v = obj_of<SQTable>(roottable)->get(key)) {
+            out = read_slot(*v);
+            return;
+        }
+    }
+    raise_index(key);
+}
+
+void SQVM::set_in_frame(const SQObject& self, const SQObject& key, const SQObject& val) {
+    if (self._type != OT_NULL && set(self, key, val, true)) return;
+    // an existing root slot takes what `this` does not; none is made
+    if (is_frame_this(self) && obj_of<SQTable>(roottable)->set(key, val)) return;
     raise_index(key);
 }
 
@@ -444,9 +467,8 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
             const ObjPtr& key = fp->literals[static_cast<size_t>(ins.a)];
             ObjPtr val = stack[top - 1];
             ObjPtr self = stack[base];
-            if (set(self, key, val, false)) break;
-            if (roottable._type == OT_TABLE && set(roottable, key, val, false)) break;
-            raise_index(key);
+            set_in_frame(self, key, val);
+            break;
         }
         case OP_GET: {
             if (replace_with_own_slot(stack[top - 2], stack[top - 1])) {
@@ -455,7 +477,7 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
             }
             ObjPtr out;
             ObjPtr obj = stack[top - 2], key = stack[top - 1];
-            get_or_raise(obj, key, out);
+            get_in_frame(obj, key, out);
             pop(2);
             push(std::move(out));
             break;
@@ -465,7 +487,7 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
                 break;
             ObjPtr out;
             ObjPtr obj = stack[top - 1];
-            get_or_raise(obj, fp->literals[static_cast<size_t>(ins.a)], out);
+            get_in_frame(obj, fp->literals[static_cast<size_t>(ins.a)], out);
             pop();
             push(std::move(out));
             break;
@@ -478,7 +500,7 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
                 break;
             }
             ObjPtr obj = stack[top - 3], key = stack[top - 2], val = stack[top - 1];
-            if (obj._type == OT_NULL || !set(obj, key, val, true)) raise_index(key);
+            set_in_frame(obj, key, val);
             pop(3);
             push(std::move(val));
             break;
@@ -506,16 +528,16 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
         case OP_GETMETHOD: {
             ObjPtr obj = stack[top - 2], key = stack[top - 1], fn;
             ObjPtr self = obj;
-            if (obj._type == OT_CLASS && obj_of<SQClass>(obj)->members->get(key)) {
-                // a method fetched from a class and called from one of its instances
-                // runs on that instance: the way to reach overridden base methods
-                get_or_raise(obj, key, fn);
-                const ObjPtr& caller_this = stack[base];
-                if (caller_this._type == OT_INSTANCE &&
-                    instance_of(obj_of<SQInstance>(caller_this)->klass(), obj_of<SQClass>(obj)))
-                    self = caller_this;
+            if (obj._type == OT_CLASS) {
+                // a member called through its class runs with the caller's this (the way
+                // to reach overridden base methods); the class default delegate, which
+                // only calls reach, works on the class
+                if (get(obj, key, fn, false, true))
+                    self = stack[base];
+                else if (!get_default_delegate(obj, key, fn))
+                    get_in_frame(obj, key, fn);
             } else {
-                get_or_raise(obj, key, fn);
+                get_in_frame(obj, key, fn);
             }
             stack[top - 2] = std::move(fn);
             stack[top - 1] = std::move(self);

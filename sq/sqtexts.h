@@ -83,6 +83,7 @@ inline constexpr const char* TXT_EXPECTED_CLOSE_PAREN = "expected ')'";
 inline constexpr const char* TXT_EXPECTED_EQUALS = "expected '='";
 inline constexpr const char* TXT_CANT_ASSIGN = "can't assign expression";
 inline constexpr const char* TXT_CANT_CREATE_LOCAL = "can't 'create' a local slot";
+inline constexpr const char* TXT_FREE_VARIABLE_ASSIGNED = "free variables cannot be modified";
 inline constexpr const char* TXT_CANT_INCREMENT = "can't '++' or '--' an expression";
 inline constexpr const char* TXT_CANT_DELETE = "can't delete an expression";
 inline constexpr const char* TXT_EXPRESSION_EXPECTED_PAREN = "expression expected, found ')'";

@@ -403,11 +403,13 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
             break;
     }
     if (raw) return false;
-    if (get_default_delegate(self, key, out)) return true;
-    if (use_meta && (self._type == OT_TABLE || self._type == OT_INSTANCE)) {
-        SQObject arg = key;
-        if (call_meta(self, "_get", 1, &arg, out)) return true;
-    }
+    // an instance asks its class's _get before the default delegate; a table reaches the
+    // default delegate through its own delegate's lookup first; a class's default delegate
+    // is reached by calls only
+    SQObject arg = key;
+    if (use_meta && self._type == OT_INSTANCE && call_meta(self, "_get", 1, &arg, out)) return true;
+    if (self._type != OT_CLASS && get_default_delegate(self, key, out)) return true;
+    if (use_meta && self._type == OT_TABLE && call_meta(self, "_get", 1, &arg, out)) return true;
     return false;
 }
 

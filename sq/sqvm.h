@@ -143,6 +143,11 @@ struct SQVM : SQCollectable {
     bool return_from_frame(ObjPtr v);
     int wakeup(ObjPtr value, bool raiseerror, ObjPtr* result, bool throw_error);
     void lookup_name(const SQObject& key, ObjPtr& out);
+    // Gets and sets of the running script: what the object does not answer, the root
+    // table's own slots do when the object is the frame's `this`; else the index error.
+    void get_in_frame(const SQObject& self, const SQObject& key, ObjPtr& out);
+    void set_in_frame(const SQObject& self, const SQObject& key, const SQObject& val);
+    bool is_frame_this(const SQObject& obj) const;
     bool has_key(const SQObject& obj, const SQObject& key);
     void resume_generator(SQGenerator* gen);
     SQInteger suspended_entry = 0;

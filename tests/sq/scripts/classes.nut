@@ -14,7 +14,7 @@ class Derived extends Base {
 local d = Derived();
 print(d.who() + " " + d.value + "\n");
 print(d.twice() + "\n");
-// a member fetched from the class while 'this' is not an instance of it runs on the class
+// a member called through its class runs with the caller's this, here the root table
 function outside() { return Base.who(); }
 try { print(outside() + "\n"); } catch (e) print("outside: " + e + "\n");
 print(d.TAG + " " + Derived.TAG + " " + (Derived.parent == Base) + " " + (Base.parent == null) + "\n");
