@@ -295,7 +295,13 @@ private:
                 emit(OP_POP);
                 break;
         }
-        optional_semicolon();
+        // a simple statement ends with ';', a line break (one inside a string does not
+        // count), '}' or the end; after a closing brace the next statement may follow
+        if (lex_.token == ';') {
+            lex_.lex();
+        } else if (lex_.prev_token != '}' && !end_of_statement()) {
+            error(TXT_END_OF_STATEMENT);
+        }
     }
 
     void if_statement() {

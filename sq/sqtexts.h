@@ -82,6 +82,7 @@ inline constexpr const char* TXT_SCALAR_EXPECTED = "scalar expected : integer,fl
 inline constexpr const char* TXT_EXPECTED_CLOSE_PAREN = "expected ')'";
 inline constexpr const char* TXT_EXPECTED_EQUALS = "expected '='";
 inline constexpr const char* TXT_CANT_ASSIGN = "can't assign expression";
+inline constexpr const char* TXT_END_OF_STATEMENT = "end of statement expected (; or lf)";
 inline constexpr const char* TXT_CANT_CREATE_LOCAL = "can't 'create' a local slot";
 inline constexpr const char* TXT_FREE_VARIABLE_ASSIGNED = "free variables cannot be modified";
 inline constexpr const char* TXT_CANT_INCREMENT = "can't '++' or '--' an expression";

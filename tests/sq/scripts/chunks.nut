@@ -7,5 +7,5 @@ print(compilestring("")() == null);
 print("\n");
 local info = compilestring("local a = 1;").getinfos();
 print(info.name + " " + info.parameters.len() + " " + info.varargs + "\n");
-print(compilestring("return 1; ; ; return 2")() + " " + compilestring("local x = 3 local y = x * 2 return y")() + " " + compilestring("if (1) { } return 4")() + "\n");
+print(compilestring("return 1; ; ; return 2")() + " " + compilestring("local x = 3\nlocal y = x * 2\nreturn y")() + " " + compilestring("if (1) { } return 4")() + "\n");
 print("ARGS " + typeof ::ARGS + " " + ::ARGS.len() + "\n");
