@@ -86,10 +86,12 @@ void mark(const SQObject& o, std::vector<SQCollectable*>& work);
 }  // namespace
 
 SQString::SQString(std::string_view s) : text(s), hash(string_hash(s)) {}
+SQString::SQString(std::string&& s) : text(std::move(s)), hash(string_hash(text)) {}
 ObjPtr SQString::make(std::string_view s) { return ObjPtr(OT_STRING, new SQString(s)); }
+ObjPtr SQString::adopt(std::string&& s) { return ObjPtr(OT_STRING, new SQString(std::move(s))); }
 void SQString::rehash() { hash = string_hash(text); }
 
-SQHash hash_of(const SQObject& o) {
+SQHash hash_of_object(const SQObject& o) {
     switch (o._type) {
         case OT_STRING:
             return str_of(o)->hash;
@@ -154,24 +156,35 @@ void SQTable::allocate(size_t size) {
 
 int32_t SQTable::find(const SQObject& key) const {
     if (key._type == OT_NULL) return -1;
-    auto n = static_cast<int32_t>(main_position(key));
+    SQHash h = hash_of(key);
+    auto n = static_cast<int32_t>(main_position(h));
+    if (key._type == OT_STRING) {
+        // the same string object is the common hit (the compiler shares its name strings);
+        // other strings are compared only when their hashes agree
+        const SQString* wanted = str_of(key);
+        do {
+            const Node& node = nodes[static_cast<size_t>(n)];
+            if (node.hash == h && node.key._type == OT_STRING &&
+                (str_of(node.key) == wanted || str_of(node.key)->text == wanted->text))
+                return n;
+            n = node.next;
+        } while (n >= 0);
+        return -1;
+    }
     do {
-        const SQObject& k = nodes[static_cast<size_t>(n)].key;
-        // the same object is the common hit (the compiler shares its name strings)
-        if ((k._type == key._type && k._unVal.pRefCounted == key._unVal.pRefCounted) ||
-            raw_equal(k, key))
-            return n;
-        n = nodes[static_cast<size_t>(n)].next;
+        const Node& node = nodes[static_cast<size_t>(n)];
+        if (node.hash == h && raw_equal(node.key, key)) return n;
+        n = node.next;
     } while (n >= 0);
     return -1;
 }
 
-bool SQTable::place(const SQObject& key, const SQObject& val) {
-    auto mp = static_cast<int32_t>(main_position(key));
+bool SQTable::place(const SQObject& key, SQHash hash, const SQObject& val) {
+    auto mp = static_cast<int32_t>(main_position(hash));
     Node* target = &nodes[static_cast<size_t>(mp)];
     if (target->key._type != OT_NULL) {
         int32_t f = free_pos;
-        auto occupant_home = static_cast<int32_t>(main_position(target->key));
+        auto occupant_home = static_cast<int32_t>(main_position(target->hash));
         if (mp > f && occupant_home != mp) {
             // the occupant is a guest here: it moves to the free node and the key takes
             // its own main position
@@ -193,6 +206,7 @@ bool SQTable::place(const SQObject& key, const SQObject& val) {
     }
     target->key = key;
     target->val = val;
+    target->hash = hash;
     for (;;) {
         const Node& n = nodes[static_cast<size_t>(free_pos)];
         if (n.key._type == OT_NULL && n.next < 0) break;
@@ -215,7 +229,7 @@ void SQTable::resize_for_use(bool force) {
     std::vector<Node> old = std::move(nodes);
     allocate(new_size);
     for (Node& n : old)
-        if (n.key._type != OT_NULL) place(n.key, n.val);
+        if (n.key._type != OT_NULL) place(n.key, n.hash, n.val);
 }
 
 const ObjPtr* SQTable::get(const SQObject& key) const {
@@ -231,7 +245,7 @@ bool SQTable::set(const SQObject& key, const SQObject& val) {
 void SQTable::newslot(const SQObject& key, const SQObject& val) {
     if (set(key, val)) return;
     ObjPtr k(key), v(val);  // the arguments may live in this table
-    if (place(k, v)) return;
+    if (place(k, hash_of(k), v)) return;
     // no free node is left: the key is in the array already, uncounted, and is reinserted
     // at its turn with the others
     resize_for_use(true);

@@ -140,7 +140,9 @@ struct SQString : SQRefCounted {
     std::string text;
     SQHash hash;
     explicit SQString(std::string_view s);
+    explicit SQString(std::string&& s);
     static ObjPtr make(std::string_view s);
+    static ObjPtr adopt(std::string&& s);  // takes the text over without a copy
     // After the text changed (only while nothing but its one owner can see the string).
     void rehash();
 };
@@ -164,7 +166,12 @@ inline SQInteger float_to_int(SQFloat f) {
     return static_cast<SQInteger>(f);
 }
 // The hash a key's main position in a table comes from.
-SQHash hash_of(const SQObject& key);
+SQHash hash_of_object(const SQObject& key);
+inline SQHash hash_of(const SQObject& key) {
+    if (key._type == OT_STRING) return str_of(key)->hash;
+    if (key._type == OT_INTEGER) return static_cast<SQHash>(key._unVal.nInteger);
+    return hash_of_object(key);
+}
 
 // A chained scatter table. The node array is a power of two (at least 4) long; a key sits
 // at its main position (hash & (size - 1)) or in a node chained from there. Iteration
@@ -173,6 +180,7 @@ struct SQTable : SQCollectable {
     struct Node {
         ObjPtr key, val;    // a null key: the node holds nothing
         int32_t next = -1;  // the next node of the chain; kept when the key is deleted
+        SQHash hash = 0;    // the key's, so that a chain is walked without reading keys
     };
     std::vector<Node> nodes;
     ObjPtr delegate;
@@ -195,13 +203,11 @@ struct SQTable : SQCollectable {
 
 private:
     int32_t free_pos = 0;  // only ever moves down between rebuilds
-    size_t main_position(const SQObject& key) const {
-        return hash_of(key) & static_cast<SQHash>(nodes.size() - 1);
-    }
+    size_t main_position(SQHash hash) const { return hash & static_cast<SQHash>(nodes.size() - 1); }
     int32_t find(const SQObject& key) const;  // the node holding the key, or -1
     void allocate(size_t size);
     // Places a key the table does not hold; false when no free node is left.
-    bool place(const SQObject& key, const SQObject& val);
+    bool place(const SQObject& key, SQHash hash, const SQObject& val);
     // The size the key count asks for; unless forced, nothing happens at the same size.
     void resize_for_use(bool force);
 };

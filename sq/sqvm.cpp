@@ -656,7 +656,13 @@ void SQVM::arith(int op, const SQObject& a, const SQObject& b, ObjPtr& out) {
         return;
     }
     if (op == AR_ADD && (a._type == OT_STRING || b._type == OT_STRING)) {
-        out = SQString::make(text_of(a) + text_of(b));
+        // a string operand is appended as it is, without a copy of its own
+        std::string joined = a._type == OT_STRING ? str_of(a)->text : text_of(a);
+        if (b._type == OT_STRING)
+            joined += str_of(b)->text;
+        else
+            joined += text_of(b);
+        out = SQString::adopt(std::move(joined));
         return;
     }
     if (a._type == OT_TABLE || a._type == OT_INSTANCE || a._type == OT_USERDATA) {
