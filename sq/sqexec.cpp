@@ -88,13 +88,7 @@ bool SQVM::return_from_frame(ObjPtr v) {
 }
 
 void SQVM::lookup_name(const SQObject& key, ObjPtr& out) {
-    const ObjPtr& this_obj = stack[frames.back().base];
-    // the common cases first: a slot of this table or a member of this instance
-    if (const ObjPtr* v = own_slot(this_obj, key)) {
-        out = read_slot(*v);
-        return;
-    }
-    ObjPtr self = this_obj;
+    ObjPtr self = stack[frames.back().base];
     get_in_frame(self, key, out);
 }
 
@@ -318,12 +312,13 @@ bool SQVM::run(SQInteger entry) {
                     continue;
                 case OP_GETNAME:
                 case OP_GETNAMEMETHOD: {
-                    // a name lookup reads tables and members only, never runs a script;
-                    // a missing name raises, which needs the true pc and top
-                    write_back();
-                    push_name(fp->literals[static_cast<size_t>(ins.a)], ins.op == OP_GETNAMEMETHOD);
-                    sp = stack.data() + top;
-                    limit = stack.data() + stack.size();
+                    // an own slot of this is read here; anything else may run _get, which
+                    // changes the frame list, or raise: the general path
+                    const ObjPtr* v =
+                        own_slot(stack[base], fp->literals[static_cast<size_t>(ins.a)]);
+                    if (!v) break;
+                    push_copy(read_slot(*v));
+                    if (ins.op == OP_GETNAMEMETHOD) push_copy(stack[base]);
                     continue;
                 }
                 case OP_JMP:
@@ -434,6 +429,10 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
     SQFunctionProto* const fp = cl->fp();
     const SQInteger base = fr->base;
     switch (ins.op) {
+        case OP_GETNAME:
+        case OP_GETNAMEMETHOD:
+            push_name(fp->literals[static_cast<size_t>(ins.a)], ins.op == OP_GETNAMEMETHOD);
+            break;
         case OP_ADD:
             if (!append_to_local(*fp, fr->pc, base)) binary_arith(AR_ADD);
             break;
