@@ -464,6 +464,7 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
         }
         case OP_SETNAME: {
             const ObjPtr& key = fp->literals[static_cast<size_t>(ins.a)];
+            if (store_in_own_slot(stack[base], key, stack[top - 1])) break;
             ObjPtr val = stack[top - 1];
             ObjPtr self = stack[base];
             set_in_frame(self, key, val);
