@@ -1,20 +1,9 @@
 // The scripts' global vocabulary: native functions in the root table and the input event
 // codes in the constant table. Each function reads its arguments, calls one service and
 // pushes at most one result.
-#include <sqstdio.h>
-
-#include <algorithm>
-#include <cstdint>
-#include <cstdlib>
-#include <limits>
-#include <string>
-
+#include "api/global_functions.h"
 #include "api/native_class.h"
-#include "api/script_args.h"
 #include "api/script_classes.h"
-#include "platform/time/idle.h"
-#include "squirrel/com_sq.h"
-#include "squirrel/sqfile_stream.h"
 
 namespace {
 
@@ -34,56 +23,6 @@ constexpr Constant event_codes[] = {
     {"ID_HIDE", 0xFF1C},  {"ID_FUNC", 0xFF20},
 };
 
-// strtol with base 0, parsed in 64 bits and saturated to the scripts' 32-bit integers.
-SQInteger str2num(HSQUIRRELVM v) {
-    const std::string text = string_arg(v, 2);
-    const long long parsed = std::strtoll(text.c_str(), nullptr, 0);
-    const long long low = std::numeric_limits<int32_t>::min();
-    const long long high = std::numeric_limits<int32_t>::max();
-    sq_pushinteger(v, SQInteger(std::clamp(parsed, low, high)));
-    return 1;
-}
-
-// No messages are handled meanwhile; a negative time sleeps not at all.
-SQInteger sleep(HSQUIRRELVM v) {
-    platform::SleepMs(uint32_t(std::max(int_arg(v, 2, 0), 0)));
-    return 0;
-}
-
-// Runs `body` on a stream over the io library's file at index 2; -1 ("not a file") when the
-// argument is none.
-template <class Body>
-SQInteger with_file(HSQUIRRELVM v, Body&& body) {
-    SQFILE file = nullptr;
-    if (SQ_FAILED(sqstd_getfile(v, 2, &file))) return -1;
-    sqfile_stream stream(file);
-    return body(stream);
-}
-
-SQInteger save(HSQUIRRELVM v) {
-    return with_file(v, [v](sqfile_stream& out) -> SQInteger {
-        Veltra(v).WriteValue(out);
-        return 0;
-    });
-}
-
-SQInteger load(HSQUIRRELVM v) {
-    return with_file(v, [v](sqfile_stream& in) -> SQInteger {
-        Veltra(v).ReadValue(in);
-        return 1;
-    });
-}
-
-SQInteger script_name(HSQUIRRELVM v) {
-    sq_pushstring(v, CurrentScriptName.data(), SQInteger(CurrentScriptName.size()));
-    return 1;
-}
-
-SQInteger script_page(HSQUIRRELVM v) {
-    sq_pushinteger(v, CurrentScriptPage);
-    return 1;
-}
-
 }  // namespace
 
 void BindSystem(HSQUIRRELVM v) {
@@ -92,13 +31,25 @@ void BindSystem(HSQUIRRELVM v) {
     sq_pushroottable(v);
     const SQInteger root = sq_gettop(v);
     sq_setprintfunc(v, &Veltra::Print);
+    using namespace global_functions;
+    constexpr SQInteger exact = SQ_MATCHTYPEMASKSTRING;
     const NativeMethod functions[] = {
-        {"str2num", &str2num, ".s", SQ_MATCHTYPEMASKSTRING},
-        {"Sleep", &sleep, ".i", SQ_MATCHTYPEMASKSTRING},
-        {"Save", &save, ".x.", SQ_MATCHTYPEMASKSTRING},
-        {"Load", &load, ".x", SQ_MATCHTYPEMASKSTRING},
-        {"ScriptName", &script_name, ".", SQ_MATCHTYPEMASKSTRING},
-        {"ScriptPage", &script_page, ".", SQ_MATCHTYPEMASKSTRING},
+        {"str2num", &str2num, ".s", exact},
+        {"sound", &sound, ".s", exact},
+        {"Sleep", &Sleep, ".i", exact},
+        {"PlayVoice", &PlayVoice, ".s", exact},
+        {"StopVoice", &StopVoice, ".", exact},
+        {"FadeVoice", &FadeVoice, ".", exact},
+        {"IsPlayVoice", &IsPlayVoice, ".", exact},
+        {"MuteBGM", &MuteBGM, ".", exact},
+        {"RestoreVolume", &RestoreVolume, ".", exact},
+        {"PlayMusic", &PlayMusic, ".sbi", -2},
+        {"StopMusic", &StopMusic, ".", exact},
+        {"VolumeMusic", &VolumeMusic, ".i", exact},
+        {"Save", &Save, ".x.", exact},
+        {"Load", &Load, ".x", exact},
+        {"ScriptName", &ScriptName, ".", exact},
+        {"ScriptPage", &ScriptPage, ".", exact},
     };
     for (const NativeMethod& f : functions) vm.Func(root, f.name, f.function, f.mask, f.params);
     sq_pushconsttable(v);

@@ -10,7 +10,9 @@ ruvima_test(test_api_classes
     ${CMAKE_CURRENT_LIST_DIR}/glyph_class_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system_functions_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/spots_class_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sound_functions_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/stage/fake_glyphs.cpp
     ${CMAKE_SOURCE_DIR}/tests/image/png_fixture.cpp
   LIBS ruvima_api ruvima_stage ruvima_display ruvima_squirrel ruvima_sq ruvima_scenario ruvima_image
-    ruvima_platform_headless ruvima_platform_media ruvima_platform ruvima_base ruvima_cp932)
+    ruvima_sound_test_support ruvima_sound ruvima_platform_headless ruvima_platform_media ruvima_platform
+    ruvima_base ruvima_cp932)

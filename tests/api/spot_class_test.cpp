@@ -57,8 +57,9 @@ TEST_F(SpotClass, WrongNamesAndValuesFail) {
     expect_errors({
         {"p._get(\"Name\");", "unknown property Name"},
         {"p._set(\"Name\", \"x\");", "unknown property Name"},
-        {"p.mask = 5;", "Sprite expected"},
-        {"p.mask = Timer();", "Sprite expected"},
+        {"p._set(\"mask\", 5);", "Sprite expected"},
+        {"p._set(\"mask\", Timer());", "Sprite expected"},
+        {"p.mask = Timer();", "the index 'mask' does not exist"},
         {"p.Move(5);", ""},
         {"p.x = 1.5;", ""},
         {"Spot.Move.call(Timer(), 1, 1);", "Spot expected"},

@@ -42,8 +42,9 @@ TEST_F(SpriteClass, PropertiesReadAndWriteByTheirOwnRules) {
     EXPECT_TRUE(truth("s.alpha"));
     EXPECT_EQ(number("s.x"), -3);
     expect_errors({
-        {"s.width = 5;", "width is read-only"},
-        {"s.avail = true;", "avail is read-only"},
+        {"s._set(\"width\", 5);", "width is read-only"},
+        {"s._set(\"avail\", true);", "avail is read-only"},
+        {"s.height = 5;", "the index 'height' does not exist"},
         {"s._get(\"Width\");", "unknown property Width"},
         {"s._set(\"z\", 1);", "unknown property z"},
         {"Sprite._get.call(Timer(), \"width\");", "Sprite expected"},
