@@ -57,6 +57,9 @@ TEST_F(SpriteClass, ConstructorPicksTheOverloadBySignature) {
     EXPECT_EQ(text("b.width + \"x\" + b.height + \" \" + b.x"), "2x3 0");
     run("a.constructor(4, 5);");
     EXPECT_EQ(text("a.width + \"x\" + a.height"), "4x5");
+    run("class Big extends Sprite { constructor() { Sprite.constructor(8, 8); "
+        "Sprite.constructor(16, 16); } } big <- Big();");
+    EXPECT_EQ(number("big.width"), 16);
     expect_errors({
         {"Sprite(1.0, 2.0);", "not exists match for xff"},
         {"Sprite(5);", "not exists match for xi"},
