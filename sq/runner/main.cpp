@@ -1,4 +1,5 @@
-// Command-line runner: compiles a script file and calls it with the root table.
+// Command-line runner: compiles a script file and calls it with the root table; with -c it
+// only compiles, so a script meant for a host with other functions can be checked alone.
 #include <sqstdaux.h>
 #include <squirrel.h>
 
@@ -29,10 +30,13 @@ struct VmCloser {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool engine_libs = argc > 1 && std::strcmp(argv[1], "--engine-libs") == 0;
-    int script = engine_libs ? 2 : 1;
+    int script = 1;
+    const bool compile_only = argc > script && std::strcmp(argv[script], "-c") == 0;
+    if (compile_only) ++script;
+    const bool engine_libs = argc > script && std::strcmp(argv[script], "--engine-libs") == 0;
+    if (engine_libs) ++script;
     if (argc <= script) {
-        std::fprintf(stderr, "usage: sq [--engine-libs] file.nut [args...]\n");
+        std::fprintf(stderr, "usage: sq [-c] [--engine-libs] file.nut [args...]\n");
         return 2;
     }
     const char* script_name = argv[script];
@@ -62,7 +66,7 @@ int main(int argc, char** argv) {
     if (SQ_FAILED(sq_compilebuffer(v, source.data(), static_cast<SQInteger>(source.size()),
                                    script_name, SQTrue))) {
         status = 1;
-    } else {
+    } else if (!compile_only) {
         sq_pushroottable(v);
         if (SQ_FAILED(sq_call(v, 1, SQFalse, SQTrue))) status = 1;
     }
