@@ -14,3 +14,6 @@ set_tests_properties(demo.assets PROPERTIES TIMEOUT 300)
 add_test(NAME demo.cp932_step
   COMMAND python3 ${CMAKE_SOURCE_DIR}/demo/tests/check_cp932_step.py
     ${CMAKE_SOURCE_DIR}/demo/gen/to-cp932)
+add_test(NAME demo.scenario_rules
+  COMMAND python3 ${CMAKE_SOURCE_DIR}/demo/tests/check_scenarios.py ${CMAKE_BINARY_DIR}/demo/stage
+    ${CMAKE_BINARY_DIR}/demo/game)
