@@ -115,6 +115,24 @@ class Scenarios(unittest.TestCase):
                 if tag:
                     self.assertIn(tag, labels, f"{name}:{number}: the caller resumes at #{tag}")
 
+    def test_every_picture_and_sound_is_used(self):
+        # Scenarios name files directly or through an alias; scripts name them in strings, the
+        # "sound" function without the "se_" prefix.
+        text = "\n".join("\n".join(lines) for lines in self.files.values())
+        system = os.path.join(STAGE, "pack", "system")
+        text += "".join(read_text(os.path.join(system, n)) for n in sorted(os.listdir(system))
+                        if n.endswith(".txt"))
+        pack = os.path.join(STAGE, "pack")
+        for folder, _, names in os.walk(pack):
+            for name in names:
+                stem, extension = os.path.splitext(name)
+                if extension == ".txt":
+                    continue
+                if os.path.basename(folder) == "se" and stem.startswith("se_"):
+                    stem = stem[3:]
+                with self.subTest(os.path.relpath(os.path.join(folder, name), pack)):
+                    self.assertRegex(text, rf"(?<![\w]){re.escape(stem)}(?![\w])")
+
     def test_named_pictures_sounds_masks_and_movies_exist(self):
         alias = aliases()
         for name, lines in self.files.items():
