@@ -34,6 +34,22 @@ public:
 
 NoteCommand note_command;
 
+// "eval FILE" runs the file to its end from inside the running command, as scripts do.
+class EvalCommand : public ScriptCommand {
+public:
+    EvalCommand() { Register("eval", this); }
+    void Compile(Context& context, Arg& arg) override {
+        Param param;
+        param["file"].text = arg.empty() ? std::string() : arg[0];
+        context.Emit(param);
+    }
+    void Execute(Instance&, Param& param) override {
+        GameMain::ScriptEval(param["file"].text.c_str());
+    }
+};
+
+EvalCommand eval_command;
+
 class GameServices : public test::GameCoreTest {
 protected:
     void SetUp() override {
@@ -225,6 +241,7 @@ protected:
         Write("script/inner.txt", ".note inner\n");
         Write("script/quits.txt", ".note before\n.quit\n.note after\n");
         Write("script/raises.txt", ".call nothere\n.note after\n");
+        Write("script/evals.txt", ".note first\n.eval inner\n.note last\n");
         MountPacks();
     }
 };
@@ -236,6 +253,16 @@ TEST_F(ScriptEval, ReturnsWhenTheFirstFileEndsLeavingTheRestForTheMainLoop) {
     EXPECT_EQ(game_script().instances()[0]->name(), "outer");
     game_script().Step();
     EXPECT_EQ(notes.back(), "outer-end");
+}
+
+// The nested steps run the evaluated file above the one whose command is still executing; that
+// one then goes on with its next line.
+TEST_F(ScriptEval, RunsInsideAStepOfTheFileThatAskedForIt) {
+    game_script().Load("evals");
+    while (game_script().Step()) {
+    }
+    EXPECT_EQ(notes, (std::vector<std::string>{"first", "inner", "last"}));
+    EXPECT_TRUE(game_script().instances().empty());
 }
 
 TEST_F(ScriptEval, ReturnsOnAStateChange) {
