@@ -18,37 +18,30 @@
 
 namespace {
 
-// "note WORD" records the word when it runs.
 std::vector<std::string> notes;
 
-class NoteCommand : public ScriptCommand {
+// A command of one word that hands the word to its action when it runs.
+class WordCommand : public ScriptCommand {
 public:
-    NoteCommand() { Register("note", this); }
+    WordCommand(const char* name, void (*action)(const std::string&)) : action_(action) {
+        Register(name, this);
+    }
     void Compile(Context& context, Arg& arg) override {
         Param param;
         param["word"].text = arg.empty() ? std::string() : arg[0];
         context.Emit(param);
     }
-    void Execute(Instance&, Param& param) override { notes.push_back(param["word"].text); }
+    void Execute(Instance&, Param& param) override { action_(param["word"].text); }
+
+private:
+    void (*action_)(const std::string&);
 };
 
-NoteCommand note_command;
-
-// "eval FILE" runs the file to its end from inside the running command, as scripts do.
-class EvalCommand : public ScriptCommand {
-public:
-    EvalCommand() { Register("eval", this); }
-    void Compile(Context& context, Arg& arg) override {
-        Param param;
-        param["file"].text = arg.empty() ? std::string() : arg[0];
-        context.Emit(param);
-    }
-    void Execute(Instance&, Param& param) override {
-        GameMain::ScriptEval(param["file"].text.c_str());
-    }
-};
-
-EvalCommand eval_command;
+// "note WORD" records the word; "eval FILE" runs the file to its end from inside the running
+// command, as scripts do.
+WordCommand note_command("note", [](const std::string& word) { notes.push_back(word); });
+WordCommand eval_command("eval",
+                         [](const std::string& file) { GameMain::ScriptEval(file.c_str()); });
 
 class GameServices : public test::GameCoreTest {
 protected:
