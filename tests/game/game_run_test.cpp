@@ -176,12 +176,12 @@ protected:
         std::filesystem::copy_file(test::movie_fixtures() / "tiny.mkv", game() / "tiny.mkv");
     }
 
+    // The boot script's "Config" holds Screen 0 and the given entries.
     GameRunResult RunMovie(const std::string& line, const std::string& input,
-                           const std::string& config = "Movie=1") {
-        WriteStart(line + "\n.quit\n");
-        test::GameRunOptions options = Options(input);
-        if (!config.empty()) options.environment = {"RUVIMA_TEST_CONFIG=" + config};
-        return Run(options);
+                           const std::string& config = ", Movie = 1") {
+        Write("system/boot.txt", "Config <- { Screen = 0" + config + " };\n");
+        WriteStart(".system boot\n" + line + "\n.quit\n");
+        return Run(Options(input));
     }
 };
 
@@ -229,10 +229,10 @@ TEST_F(MovieRun, NothingPlaysWhenMoviesAreOffOrUnnamed) {
         const char* line;
         const char* config;
     } cases[] = {
-        {".movie tiny.mkv", "Movie=0"},
+        {".movie tiny.mkv", ", Movie = 0"},
         {".movie tiny.mkv", ""},
-        {".movie", "Movie=1"},
-        {".movie ..\\outside.mkv", "Movie=1"},
+        {".movie", ", Movie = 1"},
+        {".movie ..\\outside.mkv", ", Movie = 1"},
     };
     std::filesystem::copy_file(test::movie_fixtures() / "tiny.mkv", root() / "outside.mkv");
     for (const Case& c : cases) {
