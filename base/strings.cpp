@@ -1,5 +1,6 @@
 #include "base/strings.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -94,4 +95,16 @@ std::vector<uint16_t> string_to_char_codes(const std::string& text) {
         }
     }
     return codes;
+}
+
+int32_t atol32(const char* text) {
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    // Accumulated as a magnitude one past INT32_MAX at most, so both limits saturate exactly.
+    const int64_t limit = negative ? int64_t(INT32_MAX) + 1 : INT32_MAX;
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) value = std::min(limit, value * 10 + (*p - '0'));
+    return int32_t(negative ? -value : value);
 }

@@ -32,6 +32,10 @@ std::vector<std::string> string_split_lines(const std::string& text);
 std::u16string string_to_wide(const std::string& text);
 std::string string_from_wide(const std::u16string& text);
 
+// atol that cannot wrap: leading white space, an optional sign, then the decimal digits up to
+// the first other byte, saturated at the int32 limits; 0 when no digit follows.
+int32_t atol32(const char* text);
+
 // One code per character: lead * 256 + trail for a double-byte character (a lead byte at the
 // very end takes a trail of 0), else the byte value.
 std::vector<uint16_t> string_to_char_codes(const std::string& text);
