@@ -59,7 +59,10 @@ protected:
     // The user's folders stay the same over the runs of one test.
     test::GameRunOptions Options(const std::string& input = "") const {
         test::GameRunOptions options = GameRunTest::Options(input);
-        for (const char* name : {"home", "data", "config"}) fs::create_directories(root() / name);
+        for (const char* name : {"home", "data", "config"}) {
+            std::error_code made_already;  // or a file put there on purpose
+            fs::create_directories(root() / name, made_already);
+        }
         options.environment = {"HOME=" + (root() / "home").string(),
                                "XDG_DATA_HOME=" + (root() / "data").string(),
                                "XDG_CONFIG_HOME=" + (root() / "config").string()};
