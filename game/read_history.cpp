@@ -74,11 +74,13 @@ void LoadReadHistory(stream_in& in) {
         uint64_t first = save_read_u32(in);
         uint64_t last = save_read_u32(in);
         uint64_t span = last >= first ? last - first + 1 : 0;
-        auto found = read.history.find(name);
-        uint64_t held = found == read.history.end() ? 0 : found->second.size();
+        auto found = read.history.lower_bound(name);
+        bool known = found != read.history.end() && found->first == name;
+        uint64_t held = known ? found->second.size() : 0;
         if (held + span > kMaxReadPerFile || added + span > kMaxReadPerLoad) fail_invalid_save();
         added += span;
-        std::set<int32_t>& numbers = read.history[name];
+        if (!known) found = read.history.emplace_hint(found, name, std::set<int32_t>());
+        std::set<int32_t>& numbers = found->second;
         auto hint = numbers.end();
         for (uint64_t number = first; span && number <= last; ++number)
             hint = std::next(numbers.insert(hint, int32_t(uint32_t(number))));

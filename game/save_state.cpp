@@ -1,6 +1,7 @@
 // A saved game: the local variables, the VM, the sound channels and the image layers, each
 // section headed by the magic. Saving assembles the whole file before writing any of it;
 // loading reads and checks every section before putting any into force.
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -40,15 +41,16 @@ bool GameMain::SaveState(stream_out& out) {
 bool GameMain::LoadState(stream_in& in) {
     // Running loops give up at their next check, whatever the outcome.
     restore_ = true;
-    GameScriptI& script = game_script();
+    GameScriptI* script = nullptr;
     std::array<int32_t, kLocalCount> locals;
     Script::Restored vm;
     std::unique_ptr<StagedSection> sound, layers;
     try {
+        script = &game_script();
         CheckSaveMagic(in);
         read_variable_block(in, locals.data(), kLocalCount);
         CheckSaveMagic(in);
-        vm = script.ReadRestore(in);
+        vm = script->ReadRestore(in);
         CheckSaveMagic(in);
         sound = sound_hooks().Parse(in);
         CheckSaveMagic(in);
@@ -58,8 +60,8 @@ bool GameMain::LoadState(stream_in& in) {
     }
     try {
         std::copy(locals.begin(), locals.end(),
-                  script.variables().begin() + GameScriptI::kLocalFirst);
-        script.CommitRestore(vm);
+                  script->variables().begin() + GameScriptI::kLocalFirst);
+        script->CommitRestore(vm);
         sound_hooks().Commit(*sound);
         layer_hooks().Commit(*layers);
         screen().Clear();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/buffer_io.h"
+#include "base/buffered_in.h"
 #include "base/file_replace.h"
 #include "base/file_stream.h"
 #include "base/fs.h"
@@ -58,7 +59,9 @@ void GameMain::LoadStatic() {
         // Anything but a regular file (a FIFO, a device) is never opened.
         if (!fs_is_file(path)) return;
         read.unread_file = true;
-        file_in in(path);
+        file_in file(path);
+        // The history comes a few bytes at a time.
+        buffered_in in(file);
         CheckSaveMagic(in);
         read_variable_block(in, game_script().variables().data(), kGlobalCount);
         CheckSaveMagic(in);

@@ -15,7 +15,7 @@
 #include "game/game_window.h"
 #include "game/section_hooks.h"
 #include "platform/trace.h"
-#include "scenario/command.h"
+#include "tests/game/hold_command.h"
 #include "tests/game/saves_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/text.h"
@@ -24,17 +24,7 @@ namespace {
 
 using test::from_hex;
 
-// A line that stops the step and does nothing, so that a file stays running.
-class HoldCommand : public ScriptCommand {
-public:
-    HoldCommand() { Register("hold", this); }
-    void Compile(Context& context, Arg&) override {
-        Param param;
-        context.Emit(param);
-    }
-    void Execute(Instance&, Param&) override {}
-};
-HoldCommand hold_command;
+test::HoldCommand hold_command;
 
 // The idle sections, counting what reaches them; Save can be made to raise.
 template <class Hooks>
