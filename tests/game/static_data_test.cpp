@@ -197,6 +197,28 @@ TEST_F(StaticData, AnUnreadableFileIsKeptBeforeItIsReplaced) {
     }
 }
 
+TEST_F(StaticData, TheBackupReplacesAnOlderOneAndWithoutItNothingIsReplaced) {
+    std::string seed = static_file(5, "XXXX", std::string(1, '\0'));
+    folder.write("save/static.sav", seed);
+    folder.write("save/static.sav.bak", "an older backup");
+    GameMain::LoadStatic();
+    GameMain::SaveStatic();
+    EXPECT_EQ(folder.read("save/static.sav.bak"), seed);
+    EXPECT_EQ(file_of(folder).size(), 8009u);
+
+    // A backup that cannot be made leaves the unread file in place.
+    std::filesystem::remove_all(folder.game() / "save");
+    folder.write("save/static.sav", seed);
+    folder.write("save/static.sav.bak/inside", "");
+    exit_game_core();
+    init_game_core();
+    GameMain::LoadStatic();
+    GameMain::SaveStatic();
+    EXPECT_EQ(file_of(folder), seed);
+    EXPECT_EQ(folder.names_in("save"), (Names{"static.sav", "static.sav.bak"}));
+    EXPECT_EQ(log.last(), "FIO error: static.sav.bak");
+}
+
 TEST_F(StaticData, AFailedWriteLeavesTheFileAsItWas) {
     std::string seed = static_file(5, "RUVI", std::string(1, '\0'));
     folder.write("save/static.sav", seed);
