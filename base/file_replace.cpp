@@ -5,7 +5,7 @@
 #include "base/error.h"
 #include "base/file_stream.h"
 #include "base/path.h"
-#include "platform/os_path.h"
+#include "platform/files/os_path.h"
 
 file_replace_out::file_replace_out(const std::string& path) {
     std::string name = path_file_name(path);

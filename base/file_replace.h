@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/proxy_stream.h"
-#include "platform/replace_file.h"
+#include "platform/files/replace_file.h"
 
 class file_stream;
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "base/path.h"
-#include "platform/file_dialog.h"
+#include "platform/dialog/file_dialog.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 class FileDialog {
 public:

@@ -6,9 +6,9 @@
 #include "base/fs.h"
 #include "base/path.h"
 #include "game/game_main.h"
-#include "platform/known_folders.h"
-#include "platform/os_path.h"
-#include "platform/probe_file.h"
+#include "platform/files/known_folders.h"
+#include "platform/files/os_path.h"
+#include "platform/files/probe_file.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "game/game_window.h"
 #include "game/read_history.h"
 #include "game/resources.h"
+#include "platform/files/replace_file.h"
 #include "platform/headless/headless.h"
-#include "platform/replace_file.h"
 #include "tests/game/hold_command.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/replace_file.h"
+#include "platform/files/replace_file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 

@@ -14,7 +14,7 @@
 #include "game/game_script.h"
 #include "game/game_window.h"
 #include "game/section_hooks.h"
-#include "platform/trace.h"
+#include "platform/system/trace.h"
 #include "tests/game/hold_command.h"
 #include "tests/game/saves_fixture.h"
 #include "tests/support/log_capture.h"

@@ -6,7 +6,7 @@ if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/game_run_fixture.cpp AND TARGET ruvima_packw
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/saves_run_test.cpp
       ${CMAKE_CURRENT_LIST_DIR}/game_run_fixture.cpp
-    LIBS ruvima_packwriter ruvima_platform ruvima_base)
+    LIBS ruvima_packwriter ruvima_platform ruvima_cp932 ruvima_base)
   target_compile_definitions(test_game_save_runs PRIVATE
     RUVIMA_HEADLESS_PROGRAM="$<TARGET_FILE:ruvima-headless>")
   add_dependencies(test_game_save_runs ruvima-headless)

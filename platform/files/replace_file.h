@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/probe_file.h"
+#include "platform/files/probe_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
