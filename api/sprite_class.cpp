@@ -12,6 +12,7 @@
 #include "image/pixel_ops.h"
 #include "image/png_file.h"
 #include "image/reduce.h"
+#include "squirrel/script_file_replacement.h"
 #include "squirrel/sqfile_stream.h"
 
 namespace {
@@ -83,6 +84,8 @@ SQInteger save_file(HSQUIRRELVM v) {
             sqfile_stream out(file);
             WritePng(static_cast<const Image&>(s), out, false);
         } catch (const std::exception& error) {
+            // A half-written picture must not replace the file the script opened.
+            abandon_script_file(v, 2);
             return refused(v, error);
         }
         return 0;

@@ -149,7 +149,9 @@ TEST_F(SpriteClass, FileMethodsFailOnNonFilesAndUnwritableSprites) {
         {"Sprite(1, 1).Draw(Timer());", "Sprite expected"},
         {"Sprite(1, 1).Blt(Sprite.constructor);", ""},  // refused by the mask: not an instance
     });
+    dir.write("e.png", "old bytes");
     EXPECT_FALSE(error_of("Sprite().SaveFile(file(\"e.png\", \"wb\"));").empty());
+    EXPECT_EQ(dir.read("e.png"), "old bytes");  // a failed picture keeps the old file
     dir.write("bad.png", "not a picture");
     EXPECT_FALSE(error_of("Sprite().LoadFile(file(\"bad.png\", \"rb\"));").empty());
 }
