@@ -27,6 +27,35 @@ SQInteger PlayMusic(HSQUIRRELVM v);
 SQInteger StopMusic(HSQUIRRELVM v);
 SQInteger VolumeMusic(HSQUIRRELVM v);
 
+// The text tables of the folder "system".
+SQInteger data(HSQUIRRELVM v);
+SQInteger ini(HSQUIRRELVM v);
+
+// The game core.
+SQInteger title(HSQUIRRELVM v);
+SQInteger def(HSQUIRRELVM v);
+SQInteger wait(HSQUIRRELVM v);
+SQInteger event(HSQUIRRELVM v);
+SQInteger AccessFlag(HSQUIRRELVM v);
+SQInteger SaveState(HSQUIRRELVM v);
+SQInteger LoadState(HSQUIRRELVM v);
+SQInteger SavePath(HSQUIRRELVM v);
+SQInteger SaveDialog(HSQUIRRELVM v);
+SQInteger IsReaded(HSQUIRRELVM v);
+SQInteger ScriptEval(HSQUIRRELVM v);
+
+// Calls a service that takes nothing and gives nothing, or answers a bool.
+template <void (*service)()>
+SQInteger run(HSQUIRRELVM) {
+    service();
+    return 0;
+}
+template <bool (*service)()>
+SQInteger answer(HSQUIRRELVM v) {
+    sq_pushbool(v, service());
+    return 1;
+}
+
 }  // namespace global_functions
 
 // Runs `body` on a stream over the io library's file at stack index 2; -1 (the io library's

@@ -4,8 +4,10 @@
 void BindScriptApi(HSQUIRRELVM v) {
     BindSystem(v);
     BindSprite(v);
+    BindImages(v);
     BindSpot(v);
     BindSpots(v);
     BindGlyph(v);
     BindTimer(v);
+    BindVar(v);
 }

@@ -5,9 +5,11 @@
 
 void BindSystem(HSQUIRRELVM v);
 void BindSprite(HSQUIRRELVM v);
+void BindImages(HSQUIRRELVM v);
 void BindSpot(HSQUIRRELVM v);
 void BindSpots(HSQUIRRELVM v);
 void BindGlyph(HSQUIRRELVM v);
 void BindTimer(HSQUIRRELVM v);
+void BindVar(HSQUIRRELVM v);
 
 void BindScriptApi(HSQUIRRELVM v);

@@ -7,12 +7,6 @@ namespace global_functions {
 
 namespace {
 
-template <void (*service)()>
-SQInteger run(HSQUIRRELVM) {
-    service();
-    return 0;
-}
-
 template <void (*service)(const char*)>
 SQInteger run_named(HSQUIRRELVM v) {
     service(string_arg(v, 2).c_str());
@@ -29,10 +23,7 @@ SQInteger MuteBGM(HSQUIRRELVM v) { return run<&SoundState::MuteBGM>(v); }
 SQInteger RestoreVolume(HSQUIRRELVM v) { return run<&SoundState::RestoreVolume>(v); }
 SQInteger StopMusic(HSQUIRRELVM v) { return run<&SoundState::StopMusic>(v); }
 
-SQInteger IsPlayVoice(HSQUIRRELVM v) {
-    sq_pushbool(v, SoundState::IsPlayVoice());
-    return 1;
-}
+SQInteger IsPlayVoice(HSQUIRRELVM v) { return answer<&SoundState::IsPlayVoice>(v); }
 
 SQInteger PlayMusic(HSQUIRRELVM v) {
     SoundState::PlayMusic(string_arg(v, 2).c_str(), bool_arg(v, 3, false), int_arg(v, 4, 100));

@@ -5,6 +5,8 @@
 #include "api/spot_class.h"
 #include "api/sprite_class.h"
 #include "api/veltra_class.h"
+#include "game/game_main.h"
+#include "game/image_resources.h"
 #include "stage/spot_map.h"
 
 namespace {
@@ -14,8 +16,13 @@ using SpotsClass = VeltraClass<SpotMap>;
 // After every load all spots, old and new, stay hidden until the script binds or shows them.
 int load(SpotMap& map, SpotsClass::Param& param) {
     HSQUIRRELVM v = param.vm();
-    if (const Frames* picture = instance_arg<Frames>(v, 2, VeltraClass<Frames>::TypeTag()))
-        map.BuildFromLayers(*picture);
+    if (sq_gettype(v, 2) == OT_STRING) {
+        Frames picture;
+        LoadFramesResource(picture, "system", string_arg(v, 2).c_str());
+        map.BuildFromLayers(picture);
+    } else if (const Frames* images = instance_arg<Frames>(v, 2, VeltraClass<Frames>::TypeTag())) {
+        map.BuildFromLayers(*images);
+    }
     map.VisibleAll(false);
     return 0;
 }
@@ -32,6 +39,21 @@ int remove(SpotMap& map, SpotsClass::Param& param) {
 int bind(SpotMap& map, SpotsClass::Param& param) {
     map.Bind(string_arg(param.vm(), 2).c_str(), int_arg(param.vm(), 3, 0));
     return 0;
+}
+
+// Always onto the game screen, whatever the first argument.
+int draw(SpotMap& map, SpotsClass::Param& param) {
+    HSQUIRRELVM v = param.vm();
+    map.Draw(GameMain::screen(), int_arg(v, 3, 0), int_arg(v, 4, 0), bool_arg(v, 5, true));
+    return 0;
+}
+
+// The mouse relative to where the map is drawn.
+int check(SpotMap& map, SpotsClass::Param& param) {
+    HSQUIRRELVM v = param.vm();
+    sq_pushinteger(
+        v, map.Check(GameMain::MouseX() - int_arg(v, 2, 0), GameMain::MouseY() - int_arg(v, 3, 0)));
+    return 1;
 }
 
 int add(SpotMap& map, SpotsClass::Param& param) {
@@ -97,7 +119,9 @@ void BindSpots(HSQUIRRELVM v) {
     binder.Method("Load", &load, "xs|x", SQ_MATCHTYPEMASKSTRING);
     binder.Method("Remove", &remove, "xs|i", SQ_MATCHTYPEMASKSTRING);
     binder.Method("Bind", &bind, "xsi", SQ_MATCHTYPEMASKSTRING);
+    binder.Method("Draw", &draw, "xxiib", -1);
     binder.Method("Add", &add, "xx", SQ_MATCHTYPEMASKSTRING);
+    binder.Method("Check", &check, "xii", -1);
     binder.Method("GetPosH", &get_pos_h, "xi", SQ_MATCHTYPEMASKSTRING);
     binder.Method("GetPosV", &get_pos_v, "xi", SQ_MATCHTYPEMASKSTRING);
     binder.Method("VisibleAll", &for_all<&SpotMap::VisibleAll>, "xb", -1);

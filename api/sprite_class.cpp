@@ -8,6 +8,8 @@
 #include "api/native_class.h"
 #include "api/script_args.h"
 #include "api/script_classes.h"
+#include "game/game_main.h"
+#include "game/image_resources.h"
 #include "image/load.h"
 #include "image/pixel_ops.h"
 #include "image/png_file.h"
@@ -63,6 +65,34 @@ SQInteger destroy(HSQUIRRELVM v) {
     return with_sprite(v, [](Sprite& s) -> SQInteger {
         s.Release();
         return 0;
+    });
+}
+
+SQInteger screen(HSQUIRRELVM v) {
+    return with_sprite(v, [](Sprite& s) -> SQInteger {
+        s.Copy(GameMain::screen());
+        return 0;
+    });
+}
+
+SQInteger snap(HSQUIRRELVM v) {
+    return with_sprite(v, [](Sprite& s) -> SQInteger {
+        s.Copy(GameMain::snapshot());
+        return 0;
+    });
+}
+
+// A missing picture leaves the sprite empty and answers false; a damaged one raises.
+bool load_picture(HSQUIRRELVM v, Sprite& s) {
+    s.Release();
+    LoadSpriteResource(s, string_arg(v, 3, "system").c_str(), string_arg(v, 2).c_str());
+    return s.Data() != nullptr;
+}
+
+SQInteger load(HSQUIRRELVM v) {
+    return with_sprite(v, [v](Sprite& s) -> SQInteger {
+        sq_pushbool(v, load_picture(v, s));
+        return 1;
     });
 }
 
@@ -207,6 +237,10 @@ SQInteger construct(HSQUIRRELVM v) {
     if (signature == "x") return 0;
     if (signature == "xii") return create(v);
     if (signature == "xx") return is_file(v, 2) ? load_file(v) : copy(v);
+    if (signature == "xs" || signature == "xss") {
+        load_picture(v, *sprite_arg(v, 1));
+        return 0;
+    }
     return vm.Error("not exists match for %s", signature.c_str());
 }
 

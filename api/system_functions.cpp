@@ -4,6 +4,7 @@
 #include "api/global_functions.h"
 #include "api/native_class.h"
 #include "api/script_classes.h"
+#include "game/game_main.h"
 
 namespace {
 
@@ -34,22 +35,46 @@ void BindSystem(HSQUIRRELVM v) {
     using namespace global_functions;
     constexpr SQInteger exact = SQ_MATCHTYPEMASKSTRING;
     const NativeMethod functions[] = {
+        {"title", &title, ".s", exact},
+        {"def", &def, ".ss", -3},
+        {"wait", &wait, ".i", exact},
+        {"data", &data, ".s", exact},
+        {"ini", &ini, ".s", exact},
         {"str2num", &str2num, ".s", exact},
         {"sound", &sound, ".s", exact},
+        {"event", &event, ".i", -1},
         {"Sleep", &Sleep, ".i", exact},
+        {"AccessFlag", &AccessFlag, ".s", exact},
         {"PlayVoice", &PlayVoice, ".s", exact},
         {"StopVoice", &StopVoice, ".", exact},
         {"FadeVoice", &FadeVoice, ".", exact},
         {"IsPlayVoice", &IsPlayVoice, ".", exact},
         {"MuteBGM", &MuteBGM, ".", exact},
         {"RestoreVolume", &RestoreVolume, ".", exact},
+        {"RestoreScreen", &run<&GameMain::RestoreScreen>, ".", exact},
         {"PlayMusic", &PlayMusic, ".sbi", -2},
         {"StopMusic", &StopMusic, ".", exact},
         {"VolumeMusic", &VolumeMusic, ".i", exact},
+        {"SwitchSkip", &run<&GameMain::SwitchSkip>, ".", exact},
+        {"SwitchAuto", &run<&GameMain::SwitchAuto>, ".", exact},
+        {"InSkip", &answer<&GameMain::InSkip>, ".", exact},
+        {"InAuto", &answer<&GameMain::InAuto>, ".", exact},
+        {"InRestore", &answer<&GameMain::InRestore>, ".", exact},
+        {"CancelSkip", &run<&GameMain::CancelSkip>, ".", exact},
+        {"CancelAuto", &run<&GameMain::CancelAuto>, ".", exact},
         {"Save", &Save, ".x.", exact},
         {"Load", &Load, ".x", exact},
+        {"SaveState", &SaveState, ".x", exact},
+        {"LoadState", &LoadState, ".x", exact},
+        {"SavePath", &SavePath, ".s", exact},
+        {"SaveDialog", &SaveDialog, ".ss", exact},
         {"ScriptName", &ScriptName, ".", exact},
         {"ScriptPage", &ScriptPage, ".", exact},
+        {"IsReaded", &IsReaded, ".si", exact},
+        {"ResetGame", &run<&GameMain::ResetGame>, ".", exact},
+        {"QuitGame", &run<&GameMain::QuitGame>, ".", exact},
+        {"ScriptReset", &run<&GameMain::ScriptReset>, ".", exact},
+        {"ScriptEval", &ScriptEval, ".s", exact},
     };
     for (const NativeMethod& f : functions) vm.Func(root, f.name, f.function, f.mask, f.params);
     sq_pushconsttable(v);

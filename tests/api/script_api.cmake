@@ -2,6 +2,7 @@
 ruvima_test(test_api_classes
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/script_api_fixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/game/game_core_fixture.cpp
     ${CMAKE_SOURCE_DIR}/tests/squirrel/veltra_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/veltra_class_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/timer_class_test.cpp
@@ -13,6 +14,4 @@ ruvima_test(test_api_classes
     ${CMAKE_CURRENT_LIST_DIR}/sound_functions_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/stage/fake_glyphs.cpp
     ${CMAKE_SOURCE_DIR}/tests/image/png_fixture.cpp
-  LIBS ruvima_api ruvima_stage ruvima_display ruvima_squirrel ruvima_sq ruvima_scenario ruvima_image
-    ruvima_sound_test_support ruvima_sound ruvima_platform_headless ruvima_platform_media ruvima_platform
-    ruvima_base ruvima_cp932)
+  LIBS ${RUVIMA_ENGINE_OBJECTS} ruvima_platform_headless)

@@ -1,21 +1,9 @@
 #include "tests/api/script_api_fixture.h"
 
 #include "api/script_args.h"
-#include "api/script_classes.h"
-#include "squirrel/embedding_host.h"
 #include "tests/squirrel/veltra_fixture.h"
 
 namespace test {
-
-ScriptApi::ScriptApi() {
-    embedding_host().bind_api = &BindScriptApi;
-    holder_.emplace();
-}
-
-ScriptApi::~ScriptApi() {
-    holder_.reset();
-    embedding_host().bind_api = nullptr;
-}
 
 void ScriptApi::run(const std::string& script) {
     std::string error;

@@ -1,20 +1,18 @@
-// A fresh script VM with the Script API registered, and ways to run script text on it.
+// The engine's start-up list over a fresh game folder for each test, so that the Script API
+// runs on a fresh VM against the real services, and ways to run script text on it.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <optional>
 #include <string>
 
 #include "squirrel/sq_holder.h"
+#include "tests/game/game_core_fixture.h"
 
 namespace test {
 
-class ScriptApi : public ::testing::Test {
+class ScriptApi : public GameCoreTest {
 protected:
-    ScriptApi();
-    ~ScriptApi() override;
-
     Veltra& vm() { return *SQ_::vm(); }
     HSQUIRRELVM v() { return vm().vm(); }
 
@@ -41,13 +39,11 @@ protected:
         return object ? *object : none;
     }
 
-    // Closes the VM, running every release hook.
-    void close() { holder_.reset(); }
+    // Ends the run: the VM closes, running every release hook.
+    void close() { GameCoreTest::TearDown(); }
 
 private:
     void* native_pointer(const std::string& global, SQUserPointer tag);
-
-    std::optional<SQ_> holder_;
 };
 
 }  // namespace test

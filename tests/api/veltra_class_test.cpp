@@ -38,7 +38,8 @@ int construct(Counted& c, CountedClass::Param& p) {
 
 class Binder : public test::ScriptApi {
 protected:
-    Binder() {
+    void SetUp() override {
+        test::ScriptApi::SetUp();
         Counted::made = Counted::destroyed = 0;
         const SQInteger top = sq_gettop(v());
         {
