@@ -256,7 +256,9 @@ void BindSprite(HSQUIRRELVM v) {
                       {
                           {"Create", &create, "xii", SQ_MATCHTYPEMASKSTRING},
                           {"Destroy", &destroy, "x", SQ_MATCHTYPEMASKSTRING},
+                          {"Screen", &screen, "x", SQ_MATCHTYPEMASKSTRING},
                           {"Copy", &copy, "xx", SQ_MATCHTYPEMASKSTRING},
+                          {"Load", &load, "xss", -2},
                           {"SaveFile", &save_file, "xx", SQ_MATCHTYPEMASKSTRING},
                           {"LoadFile", &load_file, "xx", SQ_MATCHTYPEMASKSTRING},
                           {"Draw", &draw, "xxiii", -2},
@@ -264,6 +266,7 @@ void BindSprite(HSQUIRRELVM v) {
                           {"Clear", &clear, "x", SQ_MATCHTYPEMASKSTRING},
                           {"Fill", &fill, "xii", -2},
                           {"FillRect", &fill_rect, "xiiiiii", -6},
+                          {"Snap", &snap, "x", SQ_MATCHTYPEMASKSTRING},
                           {"Reduction", &reduction, "xx", SQ_MATCHTYPEMASKSTRING},
                           {"_get", &get_property, "xs", SQ_MATCHTYPEMASKSTRING},
                           {"_set", &set_property, "xsi|b", SQ_MATCHTYPEMASKSTRING},

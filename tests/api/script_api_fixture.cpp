@@ -1,9 +1,15 @@
 #include "tests/api/script_api_fixture.h"
 
 #include "api/script_args.h"
+#include "game/resources.h"
 #include "tests/squirrel/veltra_fixture.h"
 
 namespace test {
+
+void ScriptApi::SetUp() {
+    GameCoreTest::SetUp();
+    MountPacks();
+}
 
 void ScriptApi::run(const std::string& script) {
     std::string error;

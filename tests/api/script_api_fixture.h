@@ -13,6 +13,9 @@ namespace test {
 
 class ScriptApi : public GameCoreTest {
 protected:
+    // Also mounts the game folder, as the entry point does.
+    void SetUp() override;
+
     Veltra& vm() { return *SQ_::vm(); }
     HSQUIRRELVM v() { return vm().vm(); }
 
