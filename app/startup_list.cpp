@@ -1,0 +1,38 @@
+#include "app/startup_list.h"
+
+#include <iterator>
+
+#include "game/game_core.h"
+
+namespace {
+
+struct Unit {
+    void (*init)();
+    void (*exit)();
+};
+
+// In start-up order. Slots, as units join: the Squirrel holder and "system"; the image layers;
+// the transitions and effects; the sound channels and commands; the game core; the sound
+// system's lock and registry. The other units of the order (the sound device statics, "call"
+// and "load", the pack key seed, the blend tables) are ready from static set-up and have no
+// entry.
+constexpr Unit units[] = {
+    {init_game_core, exit_game_core},
+};
+
+constexpr int unit_count = int(std::size(units));
+
+}  // namespace
+
+StartupList::StartupList() {
+    try {
+        for (; started_ < unit_count; ++started_) units[started_].init();
+    } catch (...) {
+        while (started_ > 0) units[--started_].exit();
+        throw;
+    }
+}
+
+StartupList::~StartupList() {
+    while (started_ > 0) units[--started_].exit();
+}

@@ -1,0 +1,43 @@
+#include "game/win_main.h"
+
+#include "game/game_core.h"
+#include "game/game_main.h"
+#include "game/game_script.h"
+#include "game/game_window.h"
+#include "game/resources.h"
+#include "game/section_hooks.h"
+#include "platform/instance_lock.h"
+#include "platform/timer_period.h"
+
+int WinMain() {
+    auto instance_lock = platform::AcquireInstanceLock("RUVIMA_SYSTEM");
+    if (!instance_lock) return 0;
+
+    game_window().Create();
+    MountPacks();
+    try {
+        GameMain::LoadStatic();
+        game_script().Load("start");
+    } catch (...) {
+        // Logged by the raiser; the window stays open with nothing to run.
+    }
+
+    TIMECAPS caps{1, 1};
+    platform::timeGetDevCaps(&caps, sizeof caps);
+    platform::timeBeginPeriod(caps.wPeriodMin);
+    // Never waits: pacing comes from the commands that take time and run loops of their own.
+    while (GameMain::Pump(0, false)) {
+        try {
+            game_script().Step();
+        } catch (...) {
+            close_game_window();
+        }
+    }
+    platform::timeEndPeriod(caps.wPeriodMin);
+
+    sound_hooks().StopAll();
+    sound_hooks().Shutdown();
+    GameMain::SaveStatic();
+    instance_lock.reset();
+    return 0;
+}
