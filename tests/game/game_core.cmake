@@ -1,0 +1,6 @@
+# The game core in-process over the headless back end, the start-up list included.
+ruvima_test(test_game_core
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/game_core_fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/game_window_test.cpp
+  LIBS ${RUVIMA_ENGINE_OBJECTS} ruvima_platform_headless)

@@ -1,0 +1,52 @@
+#include "tests/game/game_core_fixture.h"
+
+#include "game/game_core.h"
+#include "game/game_main.h"
+#include "game/game_window.h"
+#include "platform/headless/headless.h"
+#include "squirrel/sq_holder_stand_in.h"
+#include "tests/support/run_game.h"
+
+namespace test {
+
+GameCoreTest::GameCoreTest()
+    : game_dir_("RUVIMA_GAME_DIR", dir_.path().c_str()),
+      trace_("RUVIMA_HEADLESS_TRACE", (dir_.path() / "trace.txt").c_str()),
+      clock_("RUVIMA_HEADLESS_CLOCK", "virtual"),
+      config_("RUVIMA_TEST_CONFIG", nullptr) {}
+
+GameCoreTest::~GameCoreTest() = default;
+
+void GameCoreTest::TearDown() {
+    units_.reset();
+    platform::headless::restart();
+    sq_stand_in::reset();
+}
+
+void GameCoreTest::Restart() {
+    units_.reset();
+    platform::headless::restart();
+    sq_stand_in::reset();
+    units_ = std::make_unique<StartupList>();
+}
+
+void GameCoreTest::SetInput(const std::string& script) {
+    dir_.write("input.txt", script);
+    input_.reset();
+    input_.emplace("RUVIMA_HEADLESS_INPUT", (dir_.path() / "input.txt").c_str());
+}
+
+void GameCoreTest::Write(const std::string& relative, const std::string& bytes) const {
+    dir_.write(relative, bytes);
+}
+
+void GameCoreTest::OpenWindow() {
+    game_window().Create();
+    GameMain::Pump(0, true);
+}
+
+std::vector<std::string> GameCoreTest::Trace() const {
+    return read_lines(dir_.path() / "trace.txt");
+}
+
+}  // namespace test

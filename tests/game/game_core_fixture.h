@@ -1,0 +1,47 @@
+// In-process runs of the game core over the headless back end: the start-up list is run for
+// each test over a fresh game folder (RUVIMA_GAME_DIR), with a trace, a virtual clock, the SQ_
+// stand-in reset, and optional scripted input.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/startup_list.h"
+#include "tests/support/temp_dir.h"
+
+namespace test {
+
+class GameCoreTest : public ::testing::Test {
+protected:
+    GameCoreTest();
+    ~GameCoreTest() override;
+
+    void SetUp() override { Restart(); }
+    void TearDown() override;
+
+    // Tears the units down and starts them again on a fresh headless run.
+    void Restart();
+    // Scripted input for the next Restart.
+    void SetInput(const std::string& script);
+    // Writes a file below the game folder.
+    void Write(const std::string& relative, const std::string& bytes) const;
+    // Creates the game window and drains its start-up messages.
+    void OpenWindow();
+    std::vector<std::string> Trace() const;
+
+    const std::filesystem::path& game() const { return dir_.path(); }
+
+private:
+    TempDir dir_;
+    ScopedEnv game_dir_;
+    ScopedEnv trace_;
+    ScopedEnv clock_;
+    ScopedEnv config_;
+    std::optional<ScopedEnv> input_;
+    std::unique_ptr<StartupList> units_;
+};
+
+}  // namespace test

@@ -1,0 +1,138 @@
+// The game window: keys and mouse buttons to event codes through the accelerators, the mouse
+// position, repaints and the "Screen" setting written back on display changes.
+#include "game/game_window.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/game_core.h"
+#include "game/game_main.h"
+#include "platform/window.h"
+#include "squirrel/sq_holder_stand_in.h"
+#include "tests/game/game_core_fixture.h"
+
+namespace {
+
+class GameWindow : public test::GameCoreTest {};
+
+// One scripted point: its input lines (all at one time) and the event it leaves, 0 for none.
+struct Point {
+    std::vector<std::string> lines;
+    uint16_t event;
+};
+
+TEST_F(GameWindow, KeysAndButtonsBecomeEventCodes) {
+    const std::vector<Point> points = {
+        {{"key RETURN"}, 0xFF01},      {{"key ESCAPE"}, 0xFF03},
+        {{"key SPACE"}, 0xFF04},       {{"key LEFT"}, 0xFF06},
+        {{"key RIGHT"}, 0xFF07},       {{"key UP"}, 0xFF08},
+        {{"key DOWN"}, 0xFF09},        {{"key NEXT"}, 0xFF0A},
+        {{"key PRIOR"}, 0xFF0B},       {{"key HOME"}, 0xFF10},
+        {{"key END"}, 0xFF11},         {{"key INSERT"}, 0xFF12},
+        {{"key DELETE"}, 0xFF13},      {{"key TAB"}, 0xFF1C},
+        {{"key F1"}, 0xFF20},          {{"key F12"}, 0xFF2B},
+        {{"click L 640 360"}, 0xFF01}, {{"click R 10 10"}, 0xFF03},
+        {{"click M 10 10"}, 0xFF05},   {{"down L 100 100", "move 120 110"}, 0xFF02},
+        {{"up L 120 110"}, 0},         {{"wheel 1"}, 0xFF0B},
+        {{"wheel -1"}, 0xFF0A},        {{"keydown NEXT"}, 0xFF0A},
+        {{"repeat NEXT 1"}, 0xFF0A},   {{"repeat NEXT 1"}, 0xFF0A},
+        {{"keyup NEXT"}, 0},           {{"key CONTROL+RETURN"}, 0},
+        {{"key SHIFT+SPACE"}, 0},      {{"key A"}, 0},
+        {{"move 300 300"}, 0},         {{"key RETURN", "key MENU"}, 0},
+        {{"key MENU+RETURN"}, 0},
+    };
+    std::string script;
+    for (size_t i = 0; i < points.size(); ++i)
+        for (const auto& line : points[i].lines)
+            script += std::to_string(100 + 10 * i) + " " + line + "\n";
+    // The points start after the first present, which moves the clock on by one frame.
+    SetInput(script);
+    Restart();
+    OpenWindow();
+
+    std::vector<uint16_t> expected, recorded;
+    for (const Point& point : points) {
+        ASSERT_TRUE(GameMain::Pump(-1, true));
+        if (point.event) expected.push_back(point.event);
+        if (GameMain::GetEvent()) recorded.push_back(uint16_t(GameMain::GetEvent()));
+        if (point.lines[0] == "click L 640 360") {
+            EXPECT_EQ(GameMain::MouseX(), 640);
+            EXPECT_EQ(GameMain::MouseY(), 360);
+        }
+    }
+    EXPECT_EQ(recorded, expected);
+    // Alt+Return, last, switched to full screen and wrote the setting back.
+    ASSERT_FALSE(sq_stand_in::config_calls().empty());
+    EXPECT_EQ(sq_stand_in::config_calls().back().key, "Screen");
+    EXPECT_EQ(sq_stand_in::config_calls().back().value, 1);
+}
+
+TEST_F(GameWindow, MouseWordsAreSignedSoTheLetterboxBarReadsNegative) {
+    OpenWindow();
+    GameWindowI& window = game_window();
+    window.WndProc(window.hwnd, WM_MOUSEMOVE, 0, MAKELPARAM(0xFFFA, 0xFFF0));
+    EXPECT_EQ(GameMain::MouseX(), -6);
+    EXPECT_EQ(GameMain::MouseY(), -16);
+    window.WndProc(window.hwnd, WM_LBUTTONUP, 0, MAKELPARAM(1279, 719));
+    EXPECT_EQ(GameMain::MouseX(), 1279);
+    EXPECT_EQ(GameMain::MouseY(), 719);
+}
+
+TEST_F(GameWindow, TheWheelTurnsToPagesAndAZeroDeltaKeepsTheCode) {
+    OpenWindow();
+    GameWindowI& window = game_window();
+    struct Case {
+        int16_t delta;
+        uint16_t event;
+    } cases[] = {{120, 0xFF0B}, {1, 0xFF0B}, {-120, 0xFF0A}, {0, 0x1234}};
+    for (const Case& c : cases) {
+        GameMain::SetEvent(0x1234);
+        window.WndProc(window.hwnd, WM_MOUSEWHEEL, MAKEWPARAM(0, WORD(c.delta)), 0);
+        EXPECT_EQ(uint16_t(GameMain::GetEvent()), c.event) << c.delta;
+    }
+}
+
+TEST_F(GameWindow, ADisplayChangeWritesTheScreenSettingBack) {
+    OpenWindow();
+    GameWindowI& window = game_window();
+    struct Case {
+        bool full_screen, aspect_mode;
+        int setting;
+    } cases[] = {{false, false, 0}, {false, true, 0}, {true, false, 1}, {true, true, 2}};
+    for (const Case& c : cases) {
+        sq_stand_in::reset();
+        window.full_screen = c.full_screen;
+        window.aspect_mode = c.aspect_mode;
+        window.WndProc(window.hwnd, WM_DISPLAYCHANGE, 32, 0);
+        ASSERT_EQ(sq_stand_in::config_calls().size(), 1u);
+        EXPECT_EQ(sq_stand_in::config_calls()[0].key, "Screen");
+        EXPECT_EQ(sq_stand_in::config_calls()[0].value, c.setting);
+    }
+    window.full_screen = window.aspect_mode = false;
+}
+
+TEST_F(GameWindow, APaintPresentsTheScreenAndValidates) {
+    OpenWindow();
+    GameWindowI& window = game_window();
+    auto presents = [this] {
+        int n = 0;
+        for (const auto& line : Trace()) n += line.find(" present ") != std::string::npos;
+        return n;
+    };
+    int before = presents();
+    platform::InvalidateRect(window.hwnd, nullptr, false);
+    window.WndProc(window.hwnd, WM_PAINT, 0, 0);
+    EXPECT_EQ(presents(), before + 1);
+    MSG msg;
+    EXPECT_FALSE(platform::PeekMessage(&msg, nullptr, WM_PAINT, WM_PAINT, PM_NOREMOVE));
+}
+
+TEST_F(GameWindow, DestroyingTheWindowEndsTheLoops) {
+    OpenWindow();
+    platform::DestroyWindow(game_window().hwnd);
+    EXPECT_FALSE(GameMain::Pump(0, false));
+    EXPECT_TRUE(GameMain::InRestore());
+}
+
+}  // namespace
