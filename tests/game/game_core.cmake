@@ -3,4 +3,5 @@ ruvima_test(test_game_core
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/game_core_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/game_window_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/game_services_test.cpp
   LIBS ${RUVIMA_ENGINE_OBJECTS} ruvima_platform_headless)
