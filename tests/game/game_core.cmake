@@ -4,4 +4,6 @@ ruvima_test(test_game_core
     ${CMAKE_CURRENT_LIST_DIR}/game_core_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/game_window_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/game_services_test.cpp
-  LIBS ${RUVIMA_ENGINE_OBJECTS} ruvima_platform_headless)
+    ${CMAKE_CURRENT_LIST_DIR}/game_script_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/resources_test.cpp
+  LIBS ${RUVIMA_ENGINE_OBJECTS} ruvima_platform_headless ruvima_packwriter)
