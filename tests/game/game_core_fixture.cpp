@@ -10,10 +10,13 @@
 namespace test {
 
 GameCoreTest::GameCoreTest()
-    : game_dir_("RUVIMA_GAME_DIR", dir_.path().c_str()),
+    : game_(dir_.path() / "game"),
+      game_dir_("RUVIMA_GAME_DIR", game_.c_str()),
       trace_("RUVIMA_HEADLESS_TRACE", (dir_.path() / "trace.txt").c_str()),
       clock_("RUVIMA_HEADLESS_CLOCK", "virtual"),
-      config_("RUVIMA_TEST_CONFIG", nullptr) {}
+      config_("RUVIMA_TEST_CONFIG", nullptr) {
+    std::filesystem::create_directories(game_);
+}
 
 GameCoreTest::~GameCoreTest() = default;
 
@@ -37,7 +40,7 @@ void GameCoreTest::SetInput(const std::string& script) {
 }
 
 void GameCoreTest::Write(const std::string& relative, const std::string& bytes) const {
-    dir_.write(relative, bytes);
+    dir_.write("game/" + relative, bytes);
 }
 
 void GameCoreTest::OpenWindow() {

@@ -26,16 +26,18 @@ protected:
     void Restart();
     // Scripted input for the next Restart.
     void SetInput(const std::string& script);
-    // Writes a file below the game folder.
+    // Writes a file below the game folder G = T/game.
     void Write(const std::string& relative, const std::string& bytes) const;
     // Creates the game window and drains its start-up messages.
     void OpenWindow();
     std::vector<std::string> Trace() const;
 
-    const std::filesystem::path& game() const { return dir_.path(); }
+    const std::filesystem::path& root() const { return dir_.path(); }
+    const std::filesystem::path& game() const { return game_; }
 
 private:
     TempDir dir_;
+    std::filesystem::path game_;
     ScopedEnv game_dir_;
     ScopedEnv trace_;
     ScopedEnv clock_;
