@@ -10,9 +10,10 @@ namespace {
 // What an idle section parses to: nothing to put into force.
 struct IdleRecords : StagedSection {};
 
+// Streams raise their own errors when a write fails.
 void write_zeros(stream_out& out, uint32_t count) {
     std::vector<uint8_t> zeros(count, 0);
-    if (out.write(zeros.data(), count) != count) fail_invalid_save();
+    out.write(zeros.data(), count);
 }
 
 // Reads `records` records of a name (length byte and bytes) and two 32-bit numbers; a record
