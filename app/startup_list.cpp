@@ -3,6 +3,8 @@
 #include <iterator>
 
 #include "game/game_core.h"
+#include "stage/image_view.h"
+#include "stage/layers.h"
 
 namespace {
 
@@ -17,6 +19,8 @@ struct Unit {
 // and "load", the pack key seed, the blend tables) are ready from static set-up and have no
 // entry.
 constexpr Unit units[] = {
+    {init_layers, exit_layers},
+    {init_transitions, exit_transitions},
     {init_game_core, exit_game_core},
 };
 

@@ -66,6 +66,9 @@ protected:
         Write("script/run.txt", lines);
         if (!input.empty()) SetInput(input);
         Restart();
+        // Start-up installs the owners' hooks; the counting ones go back on top.
+        install_sound_hooks(&sound_);
+        install_layer_hooks(&layers_);
         sq_stand_in::set_config("Movie", movie_setting_);
         MountPacks();
         OpenWindow();
