@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "base/error.h"
-#include "platform/pages.h"
-#include "platform/system_error.h"
+#include "platform/files/pages.h"
+#include "platform/system/system_error.h"
 
 namespace {
 constexpr uint32_t out_of_memory = 12;  // ENOMEM

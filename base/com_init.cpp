@@ -1,6 +1,6 @@
 #include "base/com_init.h"
 
-#include "platform/com_apartment.h"
+#include "platform/time/com_apartment.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/append_file.h"
-#include "platform/clock.h"
-#include "platform/debug.h"
-#include "platform/system_error.h"
+#include "platform/files/append_file.h"
+#include "platform/system/debug.h"
+#include "platform/system/system_error.h"
+#include "platform/time/clock.h"
 
 namespace {
 
@@ -25,9 +25,9 @@ std::string format_bounded(size_t bound, const char* format, va_list args) {
     return std::string(text, std::min(size_t(n), bound));
 }
 
-std::string format_context(const char* prefix, const char* context, int line) {
+std::string format_context(const char* prefix, const char* context, int code) {
     char text[context_bound + 1];
-    int n = std::snprintf(text, sizeof text, "%s%s[%d]", prefix, context, line);
+    int n = std::snprintf(text, sizeof text, "%s%s[%d]", prefix, context, code);
     if (n < 0) return {};
     return std::string(text, std::min(size_t(n), context_bound));
 }
@@ -75,24 +75,27 @@ void throw_error(const char* format, ...) {
     throw std::runtime_error(text);
 }
 
-void throw_logical_error(const char* context, int line) {
-    std::string text = format_context("logical error: ", context, line);
+void throw_logical_error(const char* context, int code) {
+    std::string text = format_context("logical error: ", context, code);
     write_error_log(text.c_str());
     throw std::logic_error(text);
 }
 
-void throw_runtime_error(const char* context, int line) {
-    std::string text = format_context("runtime error: ", context, line);
+void throw_runtime_error(const char* context, int code) {
+    std::string text = format_context("runtime error: ", context, code);
     write_error_log(text.c_str());
     throw std::runtime_error(text);
 }
 
-void throw_windows_error(const char* context, int line, uint32_t code) {
+void throw_windows_error(const char* context, int code, uint32_t error) {
     char prefix[windows_bound + 1];
     int n =
-        std::snprintf(prefix, sizeof prefix, "windows error: %s[%d] 0x%08X ", context, line, code);
+        std::snprintf(prefix, sizeof prefix, "windows error: %s[%d] 0x%08X ", context, code, error);
     std::string text(prefix, n > 0 ? std::min(size_t(n), windows_bound) : 0);
-    std::string system_text = platform::system_error_text(code);
+    // Only system error numbers have a system text: a library's own code of the same value
+    // (FreeType's 0x17) would otherwise read as an unrelated system message.
+    std::string system_text =
+        platform::is_system_error_number(error) ? platform::system_error_text(error) : "";
     if (!system_text.empty() && system_text.size() <= system_text_bound) {
         size_t cut = system_text.find_first_of("\r\n");
         if (cut != std::string::npos) system_text.resize(cut);

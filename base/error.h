@@ -18,12 +18,15 @@ void log_error(const char* format, ...) RUVIMA_PRINTF(1, 2);
 // Formats (cut to 2047 bytes), logs and raises std::runtime_error.
 [[noreturn]] void throw_error(const char* format, ...) RUVIMA_PRINTF(1, 2);
 
+// The context raisers name the failing operation and a fixed code: one number per raising place,
+// chosen once and never derived from the source line, so logs and tests can match the whole text.
+
 // "logical error: %s[%d]", a violated precondition; raises std::logic_error.
-[[noreturn]] void throw_logical_error(const char* context, int line);
+[[noreturn]] void throw_logical_error(const char* context, int code);
 
 // "runtime error: %s[%d]", bad data or an unusable state; raises std::runtime_error.
-[[noreturn]] void throw_runtime_error(const char* context, int line);
+[[noreturn]] void throw_runtime_error(const char* context, int code);
 
-// "windows error: %s[%d] 0x%08X " plus the first line of the system's text for the code;
-// raises std::runtime_error. The code is errno or a library's own code.
-[[noreturn]] void throw_windows_error(const char* context, int line, uint32_t code);
+// "windows error: %s[%d] 0x%08X " plus the first line of the system's text for the error;
+// raises std::runtime_error. The error is errno or a library's own code.
+[[noreturn]] void throw_windows_error(const char* context, int code, uint32_t error);

@@ -5,7 +5,7 @@
 
 #include "base/error.h"
 #include "base/path.h"
-#include "platform/os_path.h"
+#include "platform/files/os_path.h"
 
 file_stream::file_stream(const std::string& path, Access access) {
     set_name(path_file_name(path));

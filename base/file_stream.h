@@ -6,7 +6,7 @@
 #include <string>
 
 #include "base/proxy_stream.h"
-#include "platform/file.h"
+#include "platform/files/file.h"
 
 class file_stream : public stream_in, public stream_out {
 public:

@@ -4,9 +4,10 @@
 #include <string_view>
 
 #include "base/path.h"
-#include "platform/cp932.h"
-#include "platform/fs.h"
-#include "platform/os_path.h"
+#include "cp932/cp932.h"
+#include "platform/files/fs.h"
+#include "platform/files/os_path.h"
+#include "platform/text/cp932_convert.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ std::vector<std::string_view> characters(std::string_view text) {
     std::vector<std::string_view> result;
     size_t i = 0;
     while (i < text.size()) {
-        size_t length = (platform::cp932_is_lead(uint8_t(text[i])) && i + 1 < text.size()) ? 2 : 1;
+        size_t length = (cp932_is_lead(uint8_t(text[i])) && i + 1 < text.size()) ? 2 : 1;
         result.push_back(text.substr(i, length));
         i += length;
     }

@@ -4,7 +4,7 @@
 #include "base/fs.h"
 #include "base/memory_stream.h"
 #include "base/path.h"
-#include "platform/cp932.h"
+#include "cp932/cp932.h"
 
 bool pack_name_is_confined(const std::string& text) {
     if (!text.empty() && (text[0] == '\\' || text[0] == '/')) return false;
@@ -21,7 +21,7 @@ bool pack_name_is_confined(const std::string& text) {
             if (is_parent(i)) return false;
             begin = ++i;
         } else {
-            i += (platform::cp932_is_lead(uint8_t(text[i])) && i + 1 < text.size()) ? 2 : 1;
+            i += (cp932_is_lead(uint8_t(text[i])) && i + 1 < text.size()) ? 2 : 1;
         }
     }
     return !is_parent(text.size());

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "platform/cp932.h"
+#include "cp932/cp932.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ PathParts split_path(std::string_view path) {
     size_t i = 0;
     while (i < path.size()) {
         char c = path[i];
-        if (platform::cp932_is_lead(uint8_t(c)) && i + 1 < path.size()) {
+        if (cp932_is_lead(uint8_t(c)) && i + 1 < path.size()) {
             i += 2;
             continue;
         }
@@ -50,7 +50,7 @@ PathParts split_path(std::string_view path) {
 bool ends_with_backslash(const std::string& path) {
     if (path.empty()) return false;
     const char* end = path.data() + path.size();
-    return *platform::cp932_prev(path.data(), end) == '\\';
+    return *cp932_prev(path.data(), end) == '\\';
 }
 
 }  // namespace

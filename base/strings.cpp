@@ -4,7 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "platform/cp932.h"
+#include "cp932/cp932.h"
+#include "platform/text/cp932_convert.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ std::vector<uint16_t> string_to_char_codes(const std::string& text) {
     std::vector<uint16_t> codes;
     for (size_t i = 0; i < text.size(); ++i) {
         uint8_t byte = uint8_t(text[i]);
-        if (platform::cp932_is_lead(byte)) {
+        if (cp932_is_lead(byte)) {
             uint8_t trail = i + 1 < text.size() ? uint8_t(text[++i]) : 0;
             codes.push_back(uint16_t(byte * 256 + trail));
         } else {

@@ -5,7 +5,7 @@
 
 #include "base/com_init.h"
 #include "base/error.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "base/copy_protect.h"
-#include "platform/worker_thread.h"
+#include "platform/time/worker_thread.h"
 
 class Thread : copy_protect____::protect {
 public:

@@ -1,6 +1,6 @@
 #include "base/timer.h"
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 uint32_t Timer::Reset() {
     start_ = platform::tick_ms();

@@ -1,19 +1,33 @@
 # ruvima_test(NAME SOURCES a.cpp b.cpp LIBS ruvima_base ruvima_platform ...)
+# Binaries that link the headless back end run with its system installed.
 # One GoogleTest binary registered with CTest, test by test. Object libraries
 # do not pass their objects on transitively, so LIBS names every one needed.
 function(ruvima_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} ruvima_test_support GTest::gtest GTest::gmock Threads::Threads)
+  if(ruvima_platform_headless IN_LIST T_LIBS)
+    set(_main ruvima_test_main_headless)
+  else()
+    set(_main ruvima_test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE ${_main} ${T_LIBS} ruvima_test_support GTest::gtest GTest::gmock
+    Threads::Threads)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300)
 endfunction()
 
 # ruvima_bench(NAME SOURCES a.cpp LIBS ...): a Google Benchmark binary, built but not run by the test command.
+# Benchmarks that link the headless back end get a main that installs its system.
 function(ruvima_bench name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+  if(ruvima_platform_headless IN_LIST B_LIBS)
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench/headless_main.cpp)
+    target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+  else()
+    target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main
+      Threads::Threads)
+  endif()
 endfunction()
 
 # ruvima_object_library(NAME): an OBJECT library of every .cpp in the calling folder (shared

@@ -2,7 +2,7 @@
 // com_base holds one reference; com_ptr<T> adds typed access for an interface T that derives
 // from platform::Unknown and names its own id as T::interface_id.
 #pragma once
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 // Raisers shared by every com_ptr instance: the message does not name the interface.
 [[noreturn]] void com_ptr_query_failed(int line, HRESULT result);

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "base/error.h"
-#include "platform/cp932.h"
-#include "platform/gdi.h"
+#include "cp932/cp932.h"
+#include "platform/text/gdi.h"
 
 Font::Font() { std::memset(&logfont, 0, sizeof logfont); }
 
@@ -28,8 +28,7 @@ void Font::SetFace(const char* name) {
     constexpr size_t limit = LF_FACESIZE - 1;
     size_t kept = 0;
     while (name[kept] != '\0') {
-        size_t step =
-            platform::cp932_is_lead(uint8_t(name[kept])) && name[kept + 1] != '\0' ? 2 : 1;
+        size_t step = cp932_is_lead(uint8_t(name[kept])) && name[kept + 1] != '\0' ? 2 : 1;
         if (kept + step > limit) break;
         kept += step;
     }

@@ -2,7 +2,7 @@
 // change they call Release so that the next use builds a new one.
 #pragma once
 #include "base/copy_protect.h"
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 class Font : copy_protect____::protect {
 public:

@@ -3,7 +3,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 struct Placement {
     int x = 0;
@@ -16,7 +16,8 @@ struct Placement {
 // (the desktop itself when none is wider).
 SIZE ChooseMode(SIZE desktop, const std::vector<SIZE>& modes, bool aspect, SIZE game);
 
-// The largest centred rectangle of the game's aspect ratio within W x H.
+// The largest centred rectangle of the game's aspect ratio within W x H, at least one pixel a
+// side when W and H are.
 Placement Letterbox(int W, int H, int gw, int gh);
 
 // A point on the screen in game pixels; points on the bars fall outside the game and are not

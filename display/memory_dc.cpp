@@ -1,7 +1,7 @@
 #include "display/memory_dc.h"
 
 #include "base/error.h"
-#include "platform/gdi.h"
+#include "platform/text/gdi.h"
 
 MemoryDC::MemoryDC() {
     dc = platform::CreateCompatibleDC(nullptr);

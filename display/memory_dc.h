@@ -2,7 +2,7 @@
 // device context compatible with the screen.
 #pragma once
 #include "base/copy_protect.h"
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 class BaseDC : copy_protect____::protect {
 public:

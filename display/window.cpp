@@ -7,7 +7,7 @@
 #include <typeinfo>
 
 #include "base/error.h"
-#include "platform/window.h"
+#include "platform/win/window.h"
 
 namespace {
 
@@ -65,8 +65,12 @@ void Window::Create(const Option& option) {
     params.parent = option.parent;
     params.menu = option.menu;
     params.create_param = option.param;
-    if (!platform::CreateWindow(params, &Window::ObjectProc, this))
-        throw_windows_error("Window::Create", 52, platform::GetLastError());
+    if (!platform::CreateWindow(params, &Window::ObjectProc, this)) {
+        const DWORD code = platform::GetLastError();
+        const std::string& reason = platform::GetLastWindowFailure();
+        if (!reason.empty()) log_error("Window::Create: %s", reason.c_str());
+        throw_windows_error("Window::Create", 52, code);
+    }
 }
 
 LRESULT Window::Dispatch(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "base/copy_protect.h"
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 class WinBase {
 public:

@@ -1,7 +1,7 @@
 #include "display/x_draw.h"
 
 #include "base/error.h"
-#include "platform/window.h"
+#include "platform/win/window.h"
 
 void XDraw::Init(HWND window, int game_width, int game_height) {
     window_ = window;
@@ -34,12 +34,18 @@ void XDraw::Shrink() {
 
 void XDraw::Release() { Shrink(); }
 
-// The output can change under a full-screen window (another monitor, a new desktop size).
-void XDraw::Place() {
+// The output can change under a full-screen window (another monitor, a new desktop size), so
+// its size is asked for each time; an empty or unknown client area keeps the last one.
+SIZE XDraw::CurrentOutput() const {
     RECT client{};
-    if (!platform::GetClientRect(window_, &client)) return;
+    if (!platform::GetClientRect(window_, &client)) return output_;
     SIZE now{client.right - client.left, client.bottom - client.top};
-    if (now.cx <= 0 || now.cy <= 0 || (now.cx == output_.cx && now.cy == output_.cy)) return;
+    return now.cx > 0 && now.cy > 0 ? now : output_;
+}
+
+void XDraw::Place() {
+    SIZE now = CurrentOutput();
+    if (now.cx == output_.cx && now.cy == output_.cy) return;
     output_ = now;
     letterbox_ = Letterbox(now.cx, now.cy, game_width_, game_height_);
 }
@@ -58,8 +64,12 @@ void XDraw::Draw(const PixelView& image) {
     platform::Present(image.pixels, image.width, image.height, image.pitch, destination);
 }
 
+// Mouse points arrive between presents: they map through the output as it is now, not as the
+// last present found it.
 bool XDraw::ScreenToGame(int& x, int& y) const {
     if (!full_screen_) return false;
-    ::ScreenToGame(letterbox_, game_width_, game_height_, x, y);
+    SIZE now = CurrentOutput();
+    ::ScreenToGame(Letterbox(now.cx, now.cy, game_width_, game_height_), game_width_, game_height_,
+                   x, y);
     return true;
 }

@@ -5,7 +5,7 @@
 #include "display/geometry.h"
 #include "display/pixel_view.h"
 #include "image/image.h"
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 class XDraw {
 public:
@@ -32,6 +32,7 @@ public:
     RECT PictureRect();
 
 private:
+    SIZE CurrentOutput() const;
     void Place();
 
     HWND window_ = nullptr;

@@ -6,9 +6,9 @@
 #include <set>
 
 #include "base/error.h"
-#include "platform/never_destroyed.h"
-#include "platform/sound_device.h"
-#include "platform/sound_lock.h"
+#include "platform/audio/sound_device.h"
+#include "platform/audio/sound_lock.h"
+#include "platform/system/never_destroyed.h"
 
 namespace {
 
@@ -35,6 +35,9 @@ void XSound::Init(HWND window) {
     if (device.IsOpen()) return;
     if (!device.Open())
         throw_windows_error("XSound::Init", 139, uint32_t(platform::kSoundNoDriver));
+    if (!device.device_failure().empty())
+        log_error("XSound::Init: no sound device (%s); sound is silent",
+                  device.device_failure().c_str());
     module().alive = true;
     module().owner = window;
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "display/com_ptr.h"
-#include "platform/sound_buffer.h"
-#include "platform/win.h"
+#include "platform/audio/sound_buffer.h"
+#include "platform/win/win.h"
 
 class XSound {
 public:

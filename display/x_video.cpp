@@ -5,8 +5,8 @@
 #include <string>
 
 #include "base/error.h"
-#include "platform/os_path.h"
-#include "platform/window.h"
+#include "platform/files/os_path.h"
+#include "platform/win/window.h"
 
 namespace {
 

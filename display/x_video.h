@@ -3,8 +3,8 @@
 #pragma once
 #include <memory>
 
-#include "platform/movie.h"
-#include "platform/win.h"
+#include "platform/movie/movie.h"
+#include "platform/win/win.h"
 
 class XVideo {
 public:

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/clock.h"
-#include "platform/idle.h"
-#include "platform/window.h"
+#include "platform/time/clock.h"
+#include "platform/time/idle.h"
+#include "platform/win/window.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "game/game_window.h"
 #include "game/read_history.h"
 #include "game/save_path.h"
-#include "platform/window.h"
+#include "platform/win/window.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "game/game_core.h"
 #include "game/game_script.h"
 #include "game/game_window.h"
-#include "platform/idle.h"
-#include "platform/window.h"
+#include "platform/time/idle.h"
+#include "platform/win/window.h"
 #include "squirrel/sq_holder.h"
 
 int16_t GameMain::event_code_ = 0;

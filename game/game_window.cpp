@@ -3,8 +3,8 @@
 #include <array>
 
 #include "game/game_main.h"
-#include "platform/accelerator.h"
-#include "platform/window.h"
+#include "platform/win/accelerator.h"
+#include "platform/win/window.h"
 #include "squirrel/sq_holder.h"
 
 namespace {

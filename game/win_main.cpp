@@ -6,8 +6,8 @@
 #include "game/game_window.h"
 #include "game/resources.h"
 #include "game/section_hooks.h"
-#include "platform/instance_lock.h"
-#include "platform/timer_period.h"
+#include "platform/files/instance_lock.h"
+#include "platform/time/timer_period.h"
 
 int WinMain() {
     auto instance_lock = platform::AcquireInstanceLock("RUVIMA_SYSTEM");

@@ -9,6 +9,7 @@
 
 #include "base/stream.h"
 #include "image/image.h"
+#include "image/png_file.h"
 
 class png_io {
 public:
@@ -112,7 +113,3 @@ private:
     static void flush_fn(png_structp png);
     stream_out* out_;
 };
-
-void ReadPng(Frames& out, stream_in& in);
-void WritePng(const Frame& frame, stream_out& out, bool compress);
-void WritePng(const Image& image, stream_out& out, bool compress);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "base/error.h"
-#include "platform/cp932.h"
+#include "cp932/cp932.h"
 #include "scenario/script.h"
 
 namespace {
@@ -153,7 +153,7 @@ void CalcCompiler::Tokenize(const char* text) {
                     token.value = ParseNumber(std::string(p, length));
                     p += length;
                 } else {
-                    size_t length = platform::cp932_span(p, name_stops);
+                    size_t length = cp932_span(p, name_stops);
                     // A bracket or brace where a token starts names nothing.
                     std::string name(p, length == 0 ? 1 : length);
                     if (length == 0) throw_error("未定義の識別子「%s」", name.c_str());

@@ -9,6 +9,10 @@ namespace {
 constexpr uint32_t immediate_limit = 1u << 20;
 constexpr uint32_t field_limit = 1u << 10;
 
+// The raise codes of Emit: an immediate that does not fit, a B or C field that does not fit.
+constexpr int immediate_overflow_code = 21;
+constexpr int field_overflow_code = 27;
+
 }  // namespace
 
 // Fields are checked here: an oversized value would spill into the neighbouring fields.
@@ -18,13 +22,15 @@ uint32_t ScriptCoder::Emit(uint32_t op) {
 }
 
 uint32_t ScriptCoder::Emit(uint32_t op, uint32_t immediate) {
-    if (immediate >= immediate_limit) throw_runtime_error("ScriptCoder::Emit", __LINE__);
+    if (immediate >= immediate_limit)
+        throw_runtime_error("ScriptCoder::Emit", immediate_overflow_code);
     code_.code.push_back(op << 27 | counter_ << 20 | immediate);
     return counter_;
 }
 
 uint32_t ScriptCoder::Emit(uint32_t op, uint32_t b, uint32_t c) {
-    if (b >= field_limit || c >= field_limit) throw_runtime_error("ScriptCoder::Emit", __LINE__);
+    if (b >= field_limit || c >= field_limit)
+        throw_runtime_error("ScriptCoder::Emit", field_overflow_code);
     code_.code.push_back(op << 27 | counter_ << 20 | b << 10 | c);
     return counter_;
 }

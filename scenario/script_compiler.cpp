@@ -2,7 +2,7 @@
 
 #include "base/error.h"
 #include "base/strings.h"
-#include "platform/cp932.h"
+#include "cp932/cp932.h"
 #include "scenario/calc_compiler.h"
 #include "scenario/script.h"
 
@@ -243,9 +243,9 @@ void ScriptCompiler::FlushText() {
     for (const std::string& line : pending_text_) {
         const char* cursor = line.c_str();
         for (;;) {
-            const char* open = platform::cp932_find(cursor, '[');
+            const char* open = cp932_find(cursor, '[');
             // A "[" opens a macro only when its "]" is on the same line; else it is text.
-            const char* close = open ? platform::cp932_find(open + 1, ']') : nullptr;
+            const char* close = open ? cp932_find(open + 1, ']') : nullptr;
             if (!close) break;
             if (!macros) {
                 Statement("mode nobreak nowait");

@@ -10,6 +10,8 @@
 #include "sq/sqtexts.h"
 #include "sq/sqvm.h"
 
+namespace sq {
+
 std::string fmt_text(const char* format, ...) {
     va_list ap;
     va_start(ap, format);
@@ -151,6 +153,10 @@ bool compile_typemask(const char* mask, std::vector<SQInteger>& out) {
     if (have) out.push_back(cur);
     return true;
 }
+
+}  // namespace sq
+
+using namespace sq;
 
 // ---------------------------------------------------------------- VM
 

@@ -10,6 +10,8 @@
 #include "sq/sqtexts.h"
 #include "sq/sqvm.h"
 
+namespace sq {
+
 inline SQInteger integer_arith(SQVM& v, int op, SQInteger sx, SQInteger sy) {
     uint32_t x = static_cast<uint32_t>(sx), y = static_cast<uint32_t>(sy);
     uint32_t r = 0;
@@ -53,3 +55,5 @@ inline SQInteger integer_arith(SQVM& v, int op, SQInteger sx, SQInteger sy) {
     }
     return static_cast<SQInteger>(r);
 }
+
+}  // namespace sq

@@ -10,6 +10,8 @@
 #include "sq/sqtexts.h"
 #include "sq/sqvm.h"
 
+namespace sq {
+
 namespace {
 
 ObjPtr& arg(HSQUIRRELVM v, SQInteger n) { return v->api(n); }  // 1 is this
@@ -649,3 +651,5 @@ void register_base_library(SQVM* v) {
                                               {"weakref", obj_weakref, 1, nullptr},
                                               {"tostring", obj_tostring, 1, nullptr}});
 }
+
+}  // namespace sq

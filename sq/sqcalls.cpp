@@ -4,6 +4,8 @@
 #include "sq/sqtexts.h"
 #include "sq/sqvm.h"
 
+namespace sq {
+
 namespace {
 
 // Script calls run inside one interpreter loop; this bounds the C++ recursion
@@ -379,3 +381,5 @@ int SQVM::wakeup(ObjPtr value, bool raiseerror, ObjPtr* result, bool throw_error
         throw;
     }
 }
+
+}  // namespace sq

@@ -9,6 +9,8 @@
 #include "sq/sqtexts.h"
 #include "sq/sqvm.h"
 
+namespace sq {
+
 namespace {
 
 // Deep nesting is refused before it can exhaust the C++ stack.
@@ -1392,3 +1394,5 @@ bool compile_chunk(SQVM* v, SQLEXREADFUNC read, SQUserPointer up, const char* so
         return false;
     }
 }
+
+}  // namespace sq

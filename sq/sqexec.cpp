@@ -7,6 +7,8 @@
 #include "sq/sqtexts.h"
 #include "sq/sqvm.h"
 
+namespace sq {
+
 namespace {
 
 SQInteger index_of(const SQObject& o) {
@@ -100,15 +102,8 @@ void SQVM::lookup_name(const SQObject& key, ObjPtr& out) {
 
 bool SQVM::has_key(const SQObject& obj, const SQObject& key) {
     switch (obj._type) {
-        case OT_TABLE: {
-            ObjPtr t(obj);
-            int guard = 0;
-            while (t._type == OT_TABLE && guard++ < 1000) {
-                if (obj_of<SQTable>(t)->get(key)) return true;
-                t = ObjPtr(obj_of<SQTable>(t)->delegate);
-            }
-            return false;
-        }
+        case OT_TABLE:
+            return walk_delegates(obj, [&](SQTable& t) { return t.get(key) != nullptr; });
         case OT_ARRAY:
         case OT_STRING: {
             if (!(key._type & SQOBJECT_NUMERIC)) return false;
@@ -856,3 +851,5 @@ bool SQVM::foreach_next(SQInteger a) {
             raise_text(fmt_text(TXT_ITERATE, type_name(container._type)));
     }
 }
+
+}  // namespace sq

@@ -8,6 +8,8 @@
 
 #include "sq/sqtexts.h"
 
+namespace sq {
+
 namespace {
 
 const std::unordered_map<std::string_view, int>& keywords() {
@@ -495,3 +497,5 @@ int Lexer::read_number() {
     ival = static_cast<SQInteger>(value);
     return token = TK_INTEGER;
 }
+
+}  // namespace sq

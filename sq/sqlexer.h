@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+namespace sq {
+
 enum Token {
     TK_EOF = 0,
     TK_IDENTIFIER = 258,
@@ -103,3 +105,5 @@ private:
     int cur_ = 0;  // current byte as unsigned, 0 at the end of input
     bool eof_ = false;
 };
+
+}  // namespace sq

@@ -2,6 +2,8 @@
 
 #include "sq/sqvm.h"
 
+namespace sq {
+
 SQRefCounted::~SQRefCounted() {
     if (weak) {
         weak->target._type = OT_NULL;
@@ -473,3 +475,5 @@ const char* type_name(SQObjectType t) {
     }
     return "unknown";
 }
+
+}  // namespace sq

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace sq {
+
 struct SQSharedState;
 struct SQWeakRef;
 
@@ -195,6 +197,22 @@ private:
     void index_remove(size_t at);
 };
 
+// Delegate chains longer than this count as ended, so that no chain can hang a lookup.
+inline constexpr int max_delegate_chain = 1000;
+
+// Offers `first` and then each delegate after it to visit(SQTable&) until visit answers
+// true (the walk answers true) or the chain ends (false).
+template <class Visit>
+bool walk_delegates(const SQObject& first, Visit visit) {
+    ObjPtr t(first);
+    for (int depth = 0; t._type == OT_TABLE && depth < max_delegate_chain; ++depth) {
+        SQTable* table = obj_of<SQTable>(t);
+        if (visit(*table)) return true;
+        t = table->delegate;
+    }
+    return false;
+}
+
 struct SQArray : SQCollectable {
     std::vector<ObjPtr> values;
     explicit SQArray(SQSharedState* s) : SQCollectable(s) {}
@@ -332,3 +350,5 @@ struct SQGenerator : SQCollectable {
 
 ObjPtr make_weakref(const SQObject& o);
 const char* type_name(SQObjectType t);
+
+}  // namespace sq

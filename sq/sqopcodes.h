@@ -1,6 +1,8 @@
 // Instruction set of the stack machine. Operands a and b are per opcode.
 #pragma once
 
+namespace sq {
+
 enum OpCode : unsigned char {
     OP_LOADNULL,
     OP_LOADTRUE,
@@ -93,3 +95,5 @@ enum ArithOp {
     AR_SHR,
     AR_USHR
 };
+
+}  // namespace sq

@@ -5,6 +5,8 @@
 
 #include "sq/sqvm.h"
 
+namespace sq {
+
 namespace {
 
 void out(HSQUIRRELVM v, const std::string& text) {
@@ -75,6 +77,9 @@ void compiler_error_handler(HSQUIRRELVM v, const SQChar* desc, const SQChar* sou
 }
 
 }  // namespace
+}  // namespace sq
+
+using namespace sq;
 
 void sqstd_printcallstack(HSQUIRRELVM v) {
     out(v, "\nCALLSTACK\n");

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace sq {
+
 inline constexpr const char* TXT_INDEX_MISSING = "the index '%s' does not exist";
 inline constexpr const char* TXT_INDEX_MISSING_RAW = "the index doesn't exist";
 inline constexpr const char* TXT_CLASS_LOCKED =
@@ -58,7 +60,6 @@ inline constexpr const char* TXT_THREAD_NOT_IDLE = "wakeup/call a non idle threa
 inline constexpr const char* TXT_THREAD_NOT_SUSPENDED =
     "cannot wakeup a thread that is not suspended";
 inline constexpr const char* TXT_SORT_COMPARE = "compare func failed";
-inline constexpr const char* TXT_NO_CLOSURE_SERIALIZER = "closure serialisation is not available";
 inline constexpr const char* TXT_NOT_A_CLASS = "the object is not a class";
 inline constexpr const char* TXT_NOT_INSTANCE = "the object is not a class instance";
 inline constexpr const char* TXT_NO_MEMBER = "the member does not exist";
@@ -119,3 +120,5 @@ inline constexpr const char* TXT_INVALID_INSTRUCTION = "invalid instruction";
 
 std::string fmt_text(const char* format, ...) __attribute__((format(printf, 1, 2)));
 const char* raw_type_name(int t);
+
+}  // namespace sq

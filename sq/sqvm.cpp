@@ -10,6 +10,8 @@
 #include "sq/sqopcodes.h"
 #include "sq/sqtexts.h"
 
+namespace sq {
+
 void gc_mark(const SQObject& o, std::vector<SQCollectable*>& work);
 
 namespace {
@@ -218,15 +220,11 @@ bool SQVM::meta_method(const SQObject& self, const char* name, ObjPtr& fn) {
                                               : obj_of<SQUserData>(self)->delegate;
             if (d._type != OT_TABLE) return false;
             const ObjPtr& key = ss->meta_key(name);
-            int guard = 0;
-            while (d._type == OT_TABLE && guard++ < 1000) {
-                if (auto* v = obj_of<SQTable>(d)->get(key)) {
-                    fn = *v;
-                    return true;
-                }
-                d = ObjPtr(obj_of<SQTable>(d)->delegate);
-            }
-            return false;
+            return walk_delegates(d, [&](SQTable& t) {
+                const ObjPtr* v = t.get(key);
+                if (v) fn = *v;
+                return v != nullptr;
+            });
         }
         case OT_INSTANCE:
         case OT_CLASS: {
@@ -323,15 +321,12 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
                 return true;
             }
             if (raw) return false;
-            ObjPtr d = t->delegate;
-            int guard = 0;
-            while (d._type == OT_TABLE && guard++ < 1000) {
-                if (auto* v = obj_of<SQTable>(d)->get(key)) {
-                    out = deref_weak(*v);
-                    return true;
-                }
-                d = ObjPtr(obj_of<SQTable>(d)->delegate);
-            }
+            bool found = walk_delegates(t->delegate, [&](SQTable& d) {
+                const ObjPtr* v = d.get(key);
+                if (v) out = deref_weak(*v);
+                return v != nullptr;
+            });
+            if (found) return true;
             break;
         }
         case OT_ARRAY: {
@@ -419,12 +414,8 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
         case OT_TABLE: {
             SQTable* t = obj_of<SQTable>(self);
             if (t->set(key, val)) return true;
-            ObjPtr d = t->delegate;
-            int guard = 0;
-            while (d._type == OT_TABLE && guard++ < 1000) {
-                if (obj_of<SQTable>(d)->set(key, val)) return true;
-                d = ObjPtr(obj_of<SQTable>(d)->delegate);
-            }
+            if (walk_delegates(t->delegate, [&](SQTable& d) { return d.set(key, val); }))
+                return true;
             break;
         }
         case OT_ARRAY: {
@@ -735,3 +726,5 @@ ObjPtr SQVM::clone(const SQObject& o) {
             return ObjPtr(o);
     }
 }
+
+}  // namespace sq

@@ -8,6 +8,8 @@
 
 #include "sq/sqobject.h"
 
+namespace sq {
+
 struct SQVM;
 
 struct SQSharedState {
@@ -193,3 +195,5 @@ bool compile_typemask(const char* mask, std::vector<SQInteger>& out);
 void register_base_library(SQVM* v);
 std::string float_text(SQFloat f);
 std::string pointer_text(const char* type, const void* p);
+
+}  // namespace sq

@@ -1,6 +1,6 @@
 #include "squirrel/script_paths.h"
 
-#include "platform/os_path.h"
+#include "platform/files/os_path.h"
 #include "sq/stdlib/path_hook.h"
 
 namespace {

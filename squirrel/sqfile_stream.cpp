@@ -24,7 +24,11 @@ uint32_t sqfile_stream::size() const {
     return size_;
 }
 
-uint32_t sqfile_stream::remaining() const { return size() - tell(); }
+// A seek may go past the end; nothing is left there.
+uint32_t sqfile_stream::remaining() const {
+    uint32_t end = size(), position = tell();
+    return position < end ? end - position : 0;
+}
 
 uint32_t sqfile_stream::tell() const { return uint32_t(sqstd_ftell(file_)); }
 

@@ -8,7 +8,6 @@ foreach(_backend sdl headless)
     set(_target platform-check-headless)
   endif()
   add_executable(${_target} ${_platform_check_sources})
-  # The core platform objects first: their static set-up must run before the back end's.
-  target_link_libraries(${_target} PRIVATE ruvima_display ruvima_platform ruvima_platform_${_backend} ruvima_base
-    Threads::Threads)
+  target_link_libraries(${_target} PRIVATE ruvima_base ruvima_platform_media
+    ruvima_platform_${_backend} ruvima_cp932 ruvima_platform ruvima_display Threads::Threads)
 endforeach()

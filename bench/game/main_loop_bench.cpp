@@ -13,7 +13,7 @@
 #include "game/game_script.h"
 #include "game/game_window.h"
 #include "platform/headless/headless.h"
-#include "platform/window.h"
+#include "platform/win/window.h"
 
 namespace {
 

@@ -30,7 +30,7 @@ ruvima_bench(bench_image
     ${CMAKE_CURRENT_LIST_DIR}/bench_pictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/decode_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/goal_summary.cpp
-  LIBS ruvima_image ruvima_base ruvima_platform PkgConfig::PIXMAN)
+  LIBS ruvima_image ruvima_base ruvima_platform ruvima_cp932 PkgConfig::PIXMAN)
 add_dependencies(bench_image decode_inputs)
 target_compile_definitions(bench_image PRIVATE DECODE_INPUTS_DIR="${RUVIMA_DECODE_INPUTS}")
 

@@ -1,7 +1,7 @@
 // The imaging benchmark: pixel operations, reduction and loading in one binary, with one goal
 // line per compared pair at the end.
 #include "bench/image/benchmark_groups.h"
-#include "platform/debug.h"
+#include "platform/system/debug.h"
 
 int main(int argc, char** argv) {
     using namespace bench_image;

@@ -1,3 +1,3 @@
 ruvima_bench(bench_platform_glyph
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/glyph_bench.cpp
-  LIBS ruvima_platform_headless ruvima_platform ruvima_base)
+  LIBS ruvima_platform_headless ruvima_platform_media ruvima_platform ruvima_cp932 ruvima_base)

@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/sdl/media/face_resolver.h"
-#include "platform/sdl/media/glyph_codes.h"
+#include "platform/media/face_resolver.h"
+#include "platform/media/glyph_codes.h"
+#include "platform/text/gdi.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/mixer.h"
-#include "platform/sound_buffer.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/sound_buffer.h"
 
 namespace {
 

@@ -3,11 +3,19 @@
 // actions go to the trace.
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "platform/headless/config.h"
 #include "platform/headless/virtual_clock.h"
 
+namespace platform {
+class System;
+}  // namespace platform
+
 namespace platform::headless {
+
+// The headless system; its configuration is read when it is first made.
+std::unique_ptr<System> make_system();
 
 const Config& config();
 

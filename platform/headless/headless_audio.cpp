@@ -3,8 +3,9 @@
 // device at all. _FAIL=audio makes the sound card fail as a machine without one would.
 #include <algorithm>
 
+#include "platform/audio/sound_device.h"
 #include "platform/headless/headless.h"
-#include "platform/sound_device.h"
+#include "platform/headless/system_parts.h"
 
 namespace platform::headless {
 namespace {
@@ -20,10 +21,12 @@ void mix_clock_time(uint64_t from, uint64_t to) {
     }
 }
 
-AudioKind configured_kind() {
+}  // namespace
+
+AudioKind configured_audio_kind() {
     const Config& settings = config();
     if (settings.audio == "none") return AudioKind::none;
-    if (settings.fail_audio) return AudioKind::sdl;  // the stand-in card below refuses
+    if (settings.fail_audio) return AudioKind::device;  // the system's device refuses
     if (!clock_is_virtual()) return AudioKind::null_realtime;
     static const bool listening = [] {
         clock().AddListener(mix_clock_time);
@@ -33,14 +36,4 @@ AudioKind configured_kind() {
     return AudioKind::null_manual;
 }
 
-const bool registered = [] {
-    register_sdl_audio([](Mixer&, std::string& error) -> std::unique_ptr<AudioOutput> {
-        error = "headless: audio failure requested";
-        return nullptr;
-    });
-    set_default_audio_kind_source(configured_kind);
-    return true;
-}();
-
-}  // namespace
 }  // namespace platform::headless

@@ -11,16 +11,22 @@
 #include <deque>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <thread>
 
-#include "platform/backend.h"
-#include "platform/clock.h"
+#include "platform/audio/sound_device.h"
 #include "platform/headless/capture.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/input_script.h"
-#include "platform/never_destroyed.h"
-#include "platform/trace.h"
+#include "platform/headless/system_parts.h"
+#include "platform/media/freetype_text.h"
+#include "platform/movie/movie.h"
+#include "platform/system/backend.h"
+#include "platform/system/never_destroyed.h"
+#include "platform/system/system.h"
+#include "platform/system/trace.h"
+#include "platform/time/clock.h"
 
 namespace platform::headless {
 namespace {
@@ -69,7 +75,7 @@ std::string read_file(const std::string& path, bool& ok) {
     std::exit(status);
 }
 
-class Headless final : public Backend {
+class Headless final : public Backend, public DialogRunner {
 public:
     Headless() { Start(); }
 
@@ -77,7 +83,6 @@ public:
         config_ = read_config();
         main_thread_ = std::this_thread::get_id();
         clock_.Reset(config_.clock_start);
-        InstallTickSource();
         real_start_ = tick_ms();
         // Other threads may trace at any moment: the sink lets go of the old file before it
         // is closed.
@@ -114,27 +119,19 @@ public:
         take_signal();
     }
 
-    // Static set-up may run the clock's own set-up after ours, which empties the seam; the first
-    // window call of the run installs the virtual tick again.
-    void InstallTickSource() {
-        if (config_.virtual_clock)
-            set_tick_source([this] { return clock_.Tick(); });
-        else
-            set_tick_source({});
-        tick_checked_ = true;
-    }
-    void ForgetTickSource() { tick_checked_ = false; }
-    void EnsureTickSource() {
-        if (!tick_checked_) InstallTickSource();
+    std::optional<uint32_t> Tick() {
+        if (!config_.virtual_clock) return std::nullopt;
+        return clock_.Tick();
     }
 
     const Config& config() const { return config_; }
     VirtualClock& clock() { return clock_; }
 
-    bool CreateNative(HWND, const std::string&, int x, int y, int w, int h) override {
-        EnsureTickSource();
+    bool CreateNative(HWND, const std::string&, int x, int y, int w, int h,
+                      std::string& failure) override {
         if (config_.fail_window) {
             errno = ENODEV;
+            failure = "headless: window failure requested";
             return false;
         }
         has_window_ = true;
@@ -173,7 +170,6 @@ public:
     }
 
     void Poll(std::vector<InputEvent>& out) override {
-        EnsureTickSource();
         if (take_signal()) {
             InputEvent close;
             close.kind = InputEvent::Kind::CloseRequest;
@@ -353,7 +349,6 @@ private:
     SIZE desktop_{1920, 1080};
     RECT window_{};
     bool has_window_ = false;
-    bool tick_checked_ = false;
     bool dialog_loaded_ = false;
     std::thread::id main_thread_;
     std::deque<std::string> dialog_lines_;
@@ -369,15 +364,29 @@ Headless& instance() {
     return headless.get();
 }
 
-// Registers at static set-up so that the clock is virtual from the start of the run.
-const bool registered = [] {
-    Headless& headless = instance();
-    set_backend(&headless);
-    headless.ForgetTickSource();
-    return true;
-}();
+class HeadlessSystem final : public System {
+public:
+    Backend& window() override { return instance(); }
+    TextBackend& glyphs() override { return freetype_text(); }
+    DialogRunner& dialogs() override { return instance(); }
+    std::unique_ptr<MoviePlayer> CreateMoviePlayer() override {
+        return make_headless_movie_player();
+    }
+    std::unique_ptr<AudioOutput> OpenAudioDevice(Mixer&, std::string& error) override {
+        // There is no card; a device is only asked for when a failing one was requested.
+        error = "headless: audio failure requested";
+        return nullptr;
+    }
+    AudioKind DefaultAudioKind() override { return configured_audio_kind(); }
+    std::optional<uint32_t> Tick() override { return instance().Tick(); }
+};
 
 }  // namespace
+
+std::unique_ptr<System> make_system() {
+    instance();  // reads the configuration now, so the clock is virtual from the start
+    return std::make_unique<HeadlessSystem>();
+}
 
 const Config& config() { return instance().config(); }
 bool clock_is_virtual() { return instance().config().virtual_clock; }
@@ -389,3 +398,7 @@ void restart() {
 }
 
 }  // namespace platform::headless
+
+namespace platform {
+std::unique_ptr<System> make_system() { return headless::make_system(); }
+}  // namespace platform

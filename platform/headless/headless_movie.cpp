@@ -2,10 +2,12 @@
 // movie fails as it would on screen, and the movie then "plays" for its duration of clock time.
 #include <cerrno>
 
-#include "platform/clock.h"
-#include "platform/movie.h"
-#include "platform/sdl/media/movie_source.h"
-#include "platform/trace.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/system_parts.h"
+#include "platform/media/movie_source.h"
+#include "platform/movie/movie.h"
+#include "platform/system/trace.h"
+#include "platform/time/clock.h"
 
 namespace platform {
 namespace {
@@ -59,10 +61,10 @@ private:
     MovieInfo no_info_;
 };
 
-const bool registered = [] {
-    register_movie_player([] { return std::make_unique<HeadlessMoviePlayer>(); });
-    return true;
-}();
-
 }  // namespace
+
+std::unique_ptr<MoviePlayer> headless::make_headless_movie_player() {
+    return std::make_unique<HeadlessMoviePlayer>();
+}
+
 }  // namespace platform

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "platform/input_translator.h"
+#include "platform/win/input_translator.h"
 
 namespace platform::headless {
 namespace {
@@ -33,10 +33,24 @@ bool to_time(const std::string& text, uint64_t& value) {
     return true;
 }
 
-// Names may carry the "VK_" prefix too; digits and letters are themselves.
-WORD key_named(const std::string& name) {
-    std::string bare = name.rfind("VK_", 0) == 0 ? name.substr(3) : name;
-    return vk_from_name(bare.c_str());
+// A key by name: names may carry the "VK_" prefix too, and digits and letters are
+// themselves. "EXT_" first marks the extended key of the name (EXT_RETURN is keypad Enter,
+// EXT_CONTROL and EXT_MENU the right Ctrl and Alt, EXT_LEFT the Left of the arrow block).
+struct NamedKey {
+    WORD vk = 0;
+    bool extended = false;
+};
+
+NamedKey key_named(const std::string& name) {
+    NamedKey key;
+    std::string bare = name;
+    if (bare.rfind("EXT_", 0) == 0) {
+        key.extended = true;
+        bare = bare.substr(4);
+    }
+    if (bare.rfind("VK_", 0) == 0) bare = bare.substr(3);
+    key.vk = vk_from_name(bare.c_str());
+    return key;
 }
 
 bool to_button(const std::string& text, int& button) {
@@ -64,9 +78,10 @@ public:
         fill(step.event);
         steps_.push_back(step);
     }
-    void key(Kind kind, WORD vk, bool repeat = false) {
+    void key(Kind kind, NamedKey named, bool repeat = false) {
         input(kind, [&](InputEvent& e) {
-            e.vk = vk;
+            e.vk = named.vk;
+            e.extended = named.extended;
             e.repeat = repeat;
         });
     }
@@ -74,29 +89,29 @@ public:
     bool parse(const std::string& verb, const std::vector<std::string>& args) {
         auto count = [&](size_t n) { return args.size() == n; };
         if (verb == "key" && count(1)) {
-            std::vector<WORD> keys;
+            std::vector<NamedKey> keys;
             std::stringstream chord(args[0]);
             for (std::string name; std::getline(chord, name, '+');) {
-                WORD vk = key_named(name);
-                if (!vk) return false;
-                keys.push_back(vk);
+                NamedKey named = key_named(name);
+                if (!named.vk) return false;
+                keys.push_back(named);
             }
             if (keys.empty()) return false;
-            for (WORD vk : keys) key(Kind::KeyDown, vk);
+            for (NamedKey named : keys) key(Kind::KeyDown, named);
             for (auto it = keys.rbegin(); it != keys.rend(); ++it) key(Kind::KeyUp, *it);
             return true;
         }
         if ((verb == "keydown" || verb == "keyup") && count(1)) {
-            WORD vk = key_named(args[0]);
-            if (!vk) return false;
-            key(verb == "keydown" ? Kind::KeyDown : Kind::KeyUp, vk);
+            NamedKey named = key_named(args[0]);
+            if (!named.vk) return false;
+            key(verb == "keydown" ? Kind::KeyDown : Kind::KeyUp, named);
             return true;
         }
         if (verb == "repeat" && count(2)) {
-            WORD vk = key_named(args[0]);
+            NamedKey named = key_named(args[0]);
             int n = 0;
-            if (!vk || !to_int(args[1], n) || n < 0) return false;
-            for (int i = 0; i < n; ++i) key(Kind::KeyDown, vk, true);
+            if (!named.vk || !to_int(args[1], n) || n < 0) return false;
+            for (int i = 0; i < n; ++i) key(Kind::KeyDown, named, true);
             return true;
         }
         if (verb == "move" && count(2)) {

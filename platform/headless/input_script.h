@@ -1,7 +1,8 @@
 // The scripted input of a headless run: lines of "<ms> <verb> <args>", each due at that time of
 // the clock. Blank lines and lines starting with "#" are skipped.
 //   keys:   key CHORD (MENU+RETURN: presses in order, releases in reverse), keydown NAME,
-//           keyup NAME, repeat NAME N
+//           keyup NAME, repeat NAME N; EXT_NAME is the extended key (EXT_RETURN: keypad
+//           Enter, EXT_CONTROL / EXT_MENU: right Ctrl / Alt, EXT_LEFT: the arrow block's Left)
 //   mouse:  move X Y, down|up|click L|R|M X Y, wheel N          (client pixels)
 //   window: focus on|off, minimise, maximise, expose, winmove X Y, display W H, close, snap NAME
 #pragma once
@@ -9,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_event.h"
+#include "platform/win/input_event.h"
 
 namespace platform::headless {
 

@@ -1,10 +1,12 @@
 // The sound card: SDL pulls 1024-frame blocks of 44100 Hz stereo from the mixer on its own
 // thread. The callback does nothing but mix, so it never waits on the engine's sound lock.
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <mutex>
 
-#include "platform/sound_device.h"
+#include "platform/audio/sound_device.h"
+#include "platform/sdl/sdl.h"
 
 namespace platform {
 namespace {
@@ -46,7 +48,27 @@ private:
     std::unique_ptr<AudioOutput> standby_;
 };
 
+// ALSA reports a machine without a card in lines of its own on stderr, where the engine says
+// it once itself. SDL loads ALSA on demand: its error handler is set on that same library
+// first, which then stays loaded.
+void ignore_alsa_message(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+    static const bool quiet = [] {
+        void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!alsa) return false;
+        using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+        using SetHandler = int (*)(Handler);
+        auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"));
+        return set && set(&ignore_alsa_message) == 0;
+    }();
+    (void)quiet;
+}
+
+}  // namespace
+
 std::unique_ptr<AudioOutput> open_sdl_audio(Mixer& mixer, std::string& error) {
+    quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
@@ -70,12 +92,4 @@ std::unique_ptr<AudioOutput> open_sdl_audio(Mixer& mixer, std::string& error) {
     return std::make_unique<SdlAudioOutput>(mixer, device);
 }
 
-// Linking this back end makes the card the default device.
-const bool registered = [] {
-    register_sdl_audio(open_sdl_audio);
-    set_default_audio_kind(AudioKind::sdl);
-    return true;
-}();
-
-}  // namespace
 }  // namespace platform

@@ -9,11 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "base/error.h"
-#include "platform/backend.h"
-#include "platform/clock.h"
-#include "platform/never_destroyed.h"
+#include "platform/audio/sound_device.h"
+#include "platform/media/freetype_text.h"
+#include "platform/sdl/sdl.h"
 #include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_movie.h"
+#include "platform/system/backend.h"
+#include "platform/system/never_destroyed.h"
+#include "platform/system/system.h"
+#include "platform/time/clock.h"
 
 namespace platform::sdl {
 namespace {
@@ -28,17 +32,19 @@ struct TextureDeleter {
     void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
 };
 
-class Sdl final : public Backend {
+class Sdl final : public Backend, public DialogRunner {
 public:
-    bool CreateNative(HWND, const std::string& title, int x, int y, int w, int h) override {
+    bool CreateNative(HWND, const std::string& title, int x, int y, int w, int h,
+                      std::string& failure) override {
         if (!InitVideo()) {
+            failure = std::string("no display: ") + SDL_GetError();
             errno = ENODEV;
             return false;
         }
         // No high-DPI request: the picture is scaled by the renderer, never by the window.
         window_.reset(SDL_CreateWindow(title.c_str(), x, y, w, h, SDL_WINDOW_HIDDEN));
         if (!window_) {
-            log_error("Window::Create: %s", SDL_GetError());
+            failure = SDL_GetError();
             errno = ENODEV;
             return false;
         }
@@ -46,7 +52,7 @@ public:
         if (!renderer_)
             renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
         if (!renderer_) {
-            log_error("Window::Create: %s", SDL_GetError());
+            failure = SDL_GetError();
             window_.reset();
             errno = ENODEV;
             return false;
@@ -210,8 +216,15 @@ private:
         // A window close must arrive once, as the window's own close event.
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-            log_error("SDL video: %s", SDL_GetError());
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+        // Without a display SDL falls back to drivers that show nothing; a window nobody can
+        // see is no window. They serve only when asked for by name (tests).
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (!chosen || !*chosen) &&
+            (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0)) {
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+            SDL_SetError("neither DISPLAY nor WAYLAND_DISPLAY names one");
             return false;
         }
         video_ = true;
@@ -343,10 +356,24 @@ Sdl& instance() {
     return sdl.get();
 }
 
-const bool registered = [] {
-    set_backend(&instance());
-    return true;
-}();
+class SdlSystem final : public System {
+public:
+    Backend& window() override { return instance(); }
+    TextBackend& glyphs() override { return freetype_text(); }
+    DialogRunner& dialogs() override { return instance(); }
+    std::unique_ptr<MoviePlayer> CreateMoviePlayer() override { return make_sdl_movie_player(); }
+    std::unique_ptr<AudioOutput> OpenAudioDevice(Mixer& mixer, std::string& error) override {
+        return open_sdl_audio(mixer, error);
+    }
+    AudioKind DefaultAudioKind() override { return AudioKind::device; }
+};
 
 }  // namespace
+
+std::unique_ptr<System> make_system() { return std::make_unique<SdlSystem>(); }
+
 }  // namespace platform::sdl
+
+namespace platform {
+std::unique_ptr<System> make_system() { return sdl::make_system(); }
+}  // namespace platform

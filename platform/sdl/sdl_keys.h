@@ -2,7 +2,7 @@
 #pragma once
 #include <SDL.h>
 
-#include "platform/win.h"
+#include "platform/win/win.h"
 
 namespace platform::sdl {
 

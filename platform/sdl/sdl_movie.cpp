@@ -6,11 +6,11 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/clock.h"
-#include "platform/sdl/media/movie_source.h"
-#include "platform/sound_device.h"
-#include "platform/sound_lock.h"
-#include "platform/window.h"
+#include "platform/audio/sound_device.h"
+#include "platform/audio/sound_lock.h"
+#include "platform/media/movie_source.h"
+#include "platform/time/clock.h"
+#include "platform/win/window.h"
 
 namespace platform {
 namespace {
@@ -270,12 +270,5 @@ bool SdlMoviePlayer::IsPlaying() {
 std::unique_ptr<MoviePlayer> make_sdl_movie_player(MoviePresent present) {
     return std::make_unique<SdlMoviePlayer>(std::move(present));
 }
-
-namespace {
-const bool registered = [] {
-    register_movie_player([] { return make_sdl_movie_player(); });
-    return true;
-}();
-}  // namespace
 
 }  // namespace platform

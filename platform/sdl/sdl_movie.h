@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/movie.h"
+#include "platform/movie/movie.h"
 
 namespace platform {
 

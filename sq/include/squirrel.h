@@ -88,12 +88,26 @@ typedef enum tagSQObjectType {
     OT_WEAKREF = (_RT_WEAKREF | SQOBJECT_REF_COUNTED)
 } SQObjectType;
 
+#ifdef __cplusplus
+// The VM and the counted objects are implementation types: in C++ they live in the
+// implementation's namespace, so that no global name of it can meet a host's.
+namespace sq {
+struct SQVM;
+struct SQRefCounted;
+}  // namespace sq
+typedef sq::SQVM* HSQUIRRELVM;
+#else
 struct SQVM;
 struct SQRefCounted;
 typedef struct SQVM* HSQUIRRELVM;
+#endif
 
 typedef union tagSQObjectValue {
+#ifdef __cplusplus
+    sq::SQRefCounted* pRefCounted;
+#else
     struct SQRefCounted* pRefCounted;
+#endif
     SQInteger nInteger;
     SQFloat fFloat;
     SQUserPointer pUserPointer;

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "sq/runner/libraries.h"
 
@@ -22,7 +23,7 @@ void print_to_stdout(HSQUIRRELVM, const SQChar* fmt, ...) {
 }
 
 struct VmCloser {
-    void operator()(SQVM* v) const { sq_close(v); }
+    void operator()(HSQUIRRELVM v) const { sq_close(v); }
 };
 
 }  // namespace
@@ -41,11 +42,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::unique_ptr<SQVM, VmCloser> vm(sq_open(1024));
+    std::unique_ptr<std::remove_pointer_t<HSQUIRRELVM>, VmCloser> vm(sq_open(1024));
     HSQUIRRELVM v = vm.get();
     sq_setprintfunc(v, print_to_stdout);
     sqstd_seterrorhandlers(v);
-    register_runner_libraries(v, engine_libs);
+    sq::register_runner_libraries(v, engine_libs);
 
     sq_pushroottable(v);
     sq_pushstring(v, "ARGS", -1);

@@ -71,18 +71,11 @@ private:
 };
 
 blob_stream* blob_at(HSQUIRRELVM v, SQInteger idx) {
-    SQUserPointer p = nullptr;
-    if (sq_gettype(v, idx) != OT_INSTANCE ||
-        SQ_FAILED(sq_getinstanceup(v, idx, &p, sqstd::blob_type_tag())) || !p)
-        return nullptr;
-    return static_cast<blob_stream*>(static_cast<sqstd::script_stream*>(p));
+    return static_cast<blob_stream*>(sqstd::tagged_stream_at(v, idx, sqstd::blob_type_tag()));
 }
 
 void attach(HSQUIRRELVM v, SQInteger idx, std::unique_ptr<blob_stream> blob) {
-    if (blob_stream* old = blob_at(v, idx))
-        sqstd::release_stream(static_cast<sqstd::script_stream*>(old), 0);
-    sq_setinstanceup(v, idx, static_cast<sqstd::script_stream*>(blob.release()));
-    sq_setreleasehook(v, idx, sqstd::release_stream);
+    sqstd::attach_stream(v, idx, sqstd::blob_type_tag(), std::move(blob));
 }
 
 SQInteger invalid_blob(HSQUIRRELVM v) { return sq_throwerror(v, "invalid blob object"); }

@@ -11,6 +11,8 @@
 namespace sqstd {
 namespace {
 
+using namespace sq;
+
 constexpr unsigned char stream_tag[2] = {0xFA, 0xFA};
 constexpr uint32_t ir_marker = 0x53514952;    // "SQIR"
 constexpr uint32_t body_marker = 0x4C435652;  // "RVCL": this project's body, not the original's

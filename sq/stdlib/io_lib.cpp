@@ -43,18 +43,11 @@ private:
 };
 
 file_object* file_at(HSQUIRRELVM v, SQInteger idx) {
-    SQUserPointer p = nullptr;
-    if (sq_gettype(v, idx) != OT_INSTANCE ||
-        SQ_FAILED(sq_getinstanceup(v, idx, &p, sqstd::file_type_tag())) || !p)
-        return nullptr;
-    return static_cast<file_object*>(static_cast<sqstd::script_stream*>(p));
+    return static_cast<file_object*>(sqstd::tagged_stream_at(v, idx, sqstd::file_type_tag()));
 }
 
 void attach(HSQUIRRELVM v, SQInteger idx, std::unique_ptr<file_object> file) {
-    if (file_object* old = file_at(v, idx))
-        sqstd::release_stream(static_cast<sqstd::script_stream*>(old), 0);
-    sq_setinstanceup(v, idx, static_cast<sqstd::script_stream*>(file.release()));
-    sq_setreleasehook(v, idx, sqstd::release_stream);
+    sqstd::attach_stream(v, idx, sqstd::file_type_tag(), std::move(file));
 }
 
 const SQChar* string_at(HSQUIRRELVM v, SQInteger idx) {

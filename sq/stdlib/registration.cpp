@@ -1,5 +1,11 @@
 #include "sq/stdlib/registration.h"
 
+#include <sqstdblob.h>
+#include <sqstdio.h>
+#include <sqstdmath.h>
+#include <sqstdstring.h>
+#include <sqstdsystem.h>
+
 namespace sqstd {
 
 void register_functions(HSQUIRRELVM v, SQInteger target, std::span<const SQRegFunction> functions) {
@@ -43,6 +49,16 @@ bool push_registered_class(HSQUIRRELVM v, const SQChar* registry_key) {
     }
     sq_remove(v, -2);
     return true;
+}
+
+void register_standard_libraries(HSQUIRRELVM v) {
+    sq_pushroottable(v);
+    sqstd_register_bloblib(v);
+    sqstd_register_iolib(v);
+    sqstd_register_systemlib(v);
+    sqstd_register_mathlib(v);
+    sqstd_register_stringlib(v);
+    sq_pop(v, 1);
 }
 
 namespace {

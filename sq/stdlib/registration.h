@@ -20,6 +20,9 @@ SQRESULT register_class(HSQUIRRELVM v, const SQChar* name, SQUserPointer typetag
 // Pushes the class stored under `registry_key`; false (nothing pushed) when it is missing.
 bool push_registered_class(HSQUIRRELVM v, const SQChar* registry_key);
 
+// The five standard libraries (blob, io, system, math, string) into the root table.
+void register_standard_libraries(HSQUIRRELVM v);
+
 // Type tags: the addresses of distinct objects.
 SQUserPointer file_type_tag();
 SQUserPointer blob_type_tag();

@@ -219,12 +219,22 @@ const SQRegFunction methods[] = {
 }  // namespace
 
 script_stream* stream_at(HSQUIRRELVM v, SQInteger idx) {
-    if (sq_gettype(v, idx) != OT_INSTANCE) return nullptr;
+    if (script_stream* s = tagged_stream_at(v, idx, file_type_tag())) return s;
+    return tagged_stream_at(v, idx, blob_type_tag());
+}
+
+script_stream* tagged_stream_at(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag) {
     SQUserPointer p = nullptr;
-    if (SQ_SUCCEEDED(sq_getinstanceup(v, idx, &p, file_type_tag())) ||
-        SQ_SUCCEEDED(sq_getinstanceup(v, idx, &p, blob_type_tag())))
-        return static_cast<script_stream*>(p);
-    return nullptr;
+    if (sq_gettype(v, idx) != OT_INSTANCE || SQ_FAILED(sq_getinstanceup(v, idx, &p, typetag)))
+        return nullptr;
+    return static_cast<script_stream*>(p);
+}
+
+void attach_stream(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag,
+                   std::unique_ptr<script_stream> stream) {
+    if (script_stream* old = tagged_stream_at(v, idx, typetag)) release_stream(old, 0);
+    sq_setinstanceup(v, idx, stream.release());
+    sq_setreleasehook(v, idx, release_stream);
 }
 
 std::span<const SQRegFunction> stream_methods() { return methods; }

@@ -4,6 +4,7 @@
 #include <squirrel.h>
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "sq/stdlib/script_file.h"
@@ -24,6 +25,13 @@ public:
 
 // The stream of the file or blob instance at idx; nullptr (no error set) for anything else.
 script_stream* stream_at(HSQUIRRELVM v, SQInteger idx);
+
+// The stream of the instance at idx when the instance carries `typetag`; nullptr otherwise.
+script_stream* tagged_stream_at(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag);
+
+// Makes `stream` the instance's own, released with it; a stream it held before is released.
+void attach_stream(HSQUIRRELVM v, SQInteger idx, SQUserPointer typetag,
+                   std::unique_ptr<script_stream> stream);
 
 std::span<const SQRegFunction> stream_methods();
 

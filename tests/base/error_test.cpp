@@ -9,11 +9,12 @@
 #include <string>
 #include <thread>
 
-#include "platform/clock.h"
-#include "platform/debug.h"
-#include "platform/system_error.h"
+#include "platform/system/debug.h"
+#include "platform/system/system_error.h"
+#include "platform/time/clock.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/raised.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -147,28 +148,19 @@ TEST(ErrorLog, DebugPrintNeverTouchesTheLog) {
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "ERROR.txt"));
 }
 
-template <class E, class F>
-std::string raised_text(F raise) {
-    try {
-        raise();
-    } catch (const E& e) {
-        return e.what();
-    }
-    return "<nothing raised>";
-}
-
 struct Raisers : testing::Test {
     test::LogCapture capture;
     void TearDown() override { platform::set_system_error_text_provider({}); }
 };
 
 TEST_F(Raisers, ContextMessagesAreLoggedAndRaised) {
-    EXPECT_EQ(raised_text<std::runtime_error>([] { throw_runtime_error("Script::Call", 110); }),
-              "runtime error: Script::Call[110]");
-    EXPECT_EQ(capture.last(), "runtime error: Script::Call[110]");
     EXPECT_EQ(
-        raised_text<std::logic_error>([] { throw_logical_error("smart_ptr<X>::operator ->", 97); }),
-        "logical error: smart_ptr<X>::operator ->[97]");
+        test::raised_message<std::runtime_error>([] { throw_runtime_error("Script::Call", 110); }),
+        "runtime error: Script::Call[110]");
+    EXPECT_EQ(capture.last(), "runtime error: Script::Call[110]");
+    EXPECT_EQ(test::raised_message<std::logic_error>(
+                  [] { throw_logical_error("smart_ptr<X>::operator ->", 97); }),
+              "logical error: smart_ptr<X>::operator ->[97]");
     EXPECT_EQ(capture.last(), "logical error: smart_ptr<X>::operator ->[97]");
 }
 
@@ -187,39 +179,63 @@ TEST_F(Raisers, WindowsErrorTakesFirstLineOfSystemText) {
     };
     for (const Case& c : cases) {
         platform::set_system_error_text_provider([&](uint32_t) { return c.system_text; });
-        EXPECT_EQ(
-            raised_text<std::runtime_error>([] { throw_windows_error("Buffer::Create", 1, 12); }),
-            c.expected);
+        EXPECT_EQ(test::raised_message<std::runtime_error>(
+                      [] { throw_windows_error("Buffer::Create", 1, 12); }),
+                  c.expected);
         EXPECT_EQ(capture.last(), c.expected);
     }
 }
 
 TEST_F(Raisers, RealSystemTextIsUsed) {
-    EXPECT_EQ(raised_text<std::runtime_error>([] { throw_windows_error("X::Y", 2, 12); }),
+    EXPECT_EQ(test::raised_message<std::runtime_error>([] { throw_windows_error("X::Y", 2, 12); }),
               "windows error: X::Y[2] 0x0000000C Cannot allocate memory");
+}
+
+TEST_F(Raisers, OnlySystemErrorNumbersGetTheSystemText) {
+    platform::set_system_error_text_provider([](uint32_t) { return std::string("system text"); });
+    struct Case {
+        uint32_t code;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {0x17, "windows error: X::Y[4] 0x00000017 system text"},
+        {platform::own_code(0x17), "windows error: X::Y[4] 0x20000017 "},
+        {0x20000000, "windows error: X::Y[4] 0x20000000 "},
+        {0x1FFFFFFF, "windows error: X::Y[4] 0x1FFFFFFF system text"},
+        {0x7FFFFFFF, "windows error: X::Y[4] 0x7FFFFFFF "},
+        {0x80004005, "windows error: X::Y[4] 0x80004005 "},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(test::raised_message<std::runtime_error>(
+                      [&] { throw_windows_error("X::Y", 4, c.code); }),
+                  c.expected);
+    platform::set_system_error_text_provider({});
 }
 
 TEST_F(Raisers, CodesWithoutSystemTextGiveThePrefixAlone) {
     // strerror_r has no text for these: neither "Unknown error 4000" nor anything else follows.
-    EXPECT_EQ(raised_text<std::runtime_error>([] { throw_windows_error("X::Y", 3, 4000); }),
-              "windows error: X::Y[3] 0x00000FA0 ");
-    EXPECT_EQ(raised_text<std::runtime_error>([] { throw_windows_error("X::Y", 3, 0x80004005u); }),
+    EXPECT_EQ(
+        test::raised_message<std::runtime_error>([] { throw_windows_error("X::Y", 3, 4000); }),
+        "windows error: X::Y[3] 0x00000FA0 ");
+    EXPECT_EQ(test::raised_message<std::runtime_error>(
+                  [] { throw_windows_error("X::Y", 3, 0x80004005u); }),
               "windows error: X::Y[3] 0x80004005 ");
     EXPECT_EQ(capture.last(), "windows error: X::Y[3] 0x80004005 ");
 }
 
 TEST_F(Raisers, LongMessagesAreCutToTheirBounds) {
     std::string long_text(3000, 'a');
-    EXPECT_EQ(raised_text<std::runtime_error>([&] { throw_error("%s", long_text.c_str()); }),
-              std::string(2047, 'a'));
+    EXPECT_EQ(
+        test::raised_message<std::runtime_error>([&] { throw_error("%s", long_text.c_str()); }),
+        std::string(2047, 'a'));
     EXPECT_EQ(capture.last(), std::string(2047, 'a'));
     std::string context(400, 'c');
     std::string logical =
-        raised_text<std::logic_error>([&] { throw_logical_error(context.c_str(), 1); });
+        test::raised_message<std::logic_error>([&] { throw_logical_error(context.c_str(), 1); });
     EXPECT_EQ(logical.size(), 255u);
     platform::set_system_error_text_provider([](uint32_t) { return std::string(200, 't'); });
-    std::string windows =
-        raised_text<std::runtime_error>([&] { throw_windows_error(context.c_str(), 1, 1); });
+    std::string windows = test::raised_message<std::runtime_error>(
+        [&] { throw_windows_error(context.c_str(), 1, 1); });
     EXPECT_EQ(windows.size(), 511u);
 }
 

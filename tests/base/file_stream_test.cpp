@@ -18,6 +18,7 @@
 
 #include "base/path.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/raised.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 
@@ -27,18 +28,6 @@ using test::BytesAre;
 using test::from_hex;
 
 std::string utf8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
-
-// The message of the error `body` raises, and that it was logged as its last line.
-std::string raised_message(const std::function<void()>& body) {
-    test::LogCapture log;
-    try {
-        body();
-    } catch (const std::exception& e) {
-        EXPECT_EQ(log.last(), e.what());
-        return e.what();
-    }
-    return "<nothing raised>";
-}
 
 std::string read_all(stream_in& in) {
     std::string bytes;
@@ -50,7 +39,8 @@ std::string read_all(stream_in& in) {
 TEST(FileIn, MissingFileNamesOnlyTheFile) {
     test::TempDir dir;
     test::ScopedCurrentDir here(dir.path());
-    EXPECT_EQ(raised_message([] { file_in in("dir\\nofile.txt"); }), "FIO error: nofile.txt");
+    EXPECT_EQ(test::raised_and_logged([] { file_in in("dir\\nofile.txt"); }),
+              "FIO error: nofile.txt");
 }
 
 TEST(FileIn, ReadsOnlyRegularFiles) {
@@ -60,7 +50,7 @@ TEST(FileIn, ReadsOnlyRegularFiles) {
     ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
     // A FIFO without a writer would block a plain open for good; this must return at once.
     for (const char* name : {"folder", "pipe"})
-        EXPECT_EQ(raised_message([&] { file_in in(root + "/" + name); }),
+        EXPECT_EQ(test::raised_and_logged([&] { file_in in(root + "/" + name); }),
                   std::string("FIO error: ") + name);
 }
 
@@ -100,7 +90,7 @@ TEST(FileIn, SkipBeforeTheStartRaises) {
     test::TempDir dir;
     dir.write("f.bin", "abc");
     file_in in(dir.path().string() + "/f.bin");
-    EXPECT_EQ(raised_message([&] { in.skip(-1); }), "FIO error: f.bin");
+    EXPECT_EQ(test::raised_and_logged([&] { in.skip(-1); }), "FIO error: f.bin");
 }
 
 TEST(FileIn, TrailByteBackslashPathOpens) {
@@ -129,7 +119,8 @@ TEST(FileIn, Seek64WithoutTargetIsALogicalError) {
     dir.write("f.bin", "abc");
     file_in in(dir.path().string() + "/f.bin");
     in.target.reset();
-    EXPECT_EQ(raised_message([&] { in.seek64(1); }), "logical error: smart_ptr<X>::operator *[98]");
+    EXPECT_EQ(test::raised_and_logged([&] { in.seek64(1); }),
+              "logical error: smart_ptr<X>::operator *[98]");
 }
 
 TEST(FileIn, Seek64ReachesBeyondFourGigabytes) {
@@ -173,7 +164,7 @@ TEST(FileOut, CreatesAMissingFileInAnExistingFolder) {
         out.write("x", 1);
     }
     EXPECT_EQ(dir.read("new.sav"), "x");
-    EXPECT_EQ(raised_message([&] { file_out out(dir.path().string() + "/none/new.sav"); }),
+    EXPECT_EQ(test::raised_and_logged([&] { file_out out(dir.path().string() + "/none/new.sav"); }),
               "FIO error: new.sav");
 }
 
@@ -208,7 +199,7 @@ TEST(FileOut, NoSharingWhileAWriterOrReaderHoldsTheFile) {
         if (c.opens)
             EXPECT_NO_THROW(open_second());
         else
-            EXPECT_EQ(raised_message(open_second), "FIO error: held.sav");
+            EXPECT_EQ(test::raised_and_logged(open_second), "FIO error: held.sav");
         // A refused writer must not have truncated the holder's file.
         EXPECT_EQ(dir.read("held.sav"), before);
     }
@@ -220,7 +211,7 @@ TEST(FileOut, FullDeviceRaises) {
     if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
     file_out out("/dev/full");
     char bytes[10] = {};
-    EXPECT_EQ(raised_message([&] { out.write(bytes, 10); }), "FIO error: full");
+    EXPECT_EQ(test::raised_and_logged([&] { out.write(bytes, 10); }), "FIO error: full");
 }
 
 // A signal that lands while a write waits on a full pipe cuts the write short; the stream

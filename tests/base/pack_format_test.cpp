@@ -8,7 +8,6 @@
 #include <string>
 
 #include "tests/support/text.h"
-#include "tools/pack/pack_writer.h"
 
 namespace {
 
@@ -43,21 +42,6 @@ TEST(PackUnscramble, ZeroBytesTouchNothing) {
     pack_unscramble(&out, nullptr, 0, key);
     EXPECT_EQ(out, 0xEE);
     EXPECT_EQ(key, 0x1234u);
-}
-
-TEST(PackScramble, InvertsUnscrambleForEveryTailLength) {
-    for (uint32_t size : {1u, 7u, 8u, 9u, 13u, 64u, 1000u}) {
-        std::string plain(size_t(size + 7) / 8 * 8, '\0');
-        for (uint32_t i = 0; i < size; ++i) plain[i] = char(i * 37 + 11);
-        std::string scrambled(plain.size(), '\0');
-        std::string decoded(plain.size(), '\0');
-        uint64_t write_key = 0x0123456789ABCDEFull;
-        uint64_t read_key = write_key;
-        pack_scramble(scrambled.data(), plain.data(), size, write_key);
-        pack_unscramble(decoded.data(), scrambled.data(), size, read_key);
-        EXPECT_EQ(decoded, plain) << size;
-        EXPECT_EQ(read_key, write_key) << size;
-    }
 }
 
 TEST(PackFormat, RecordedHashValues) {

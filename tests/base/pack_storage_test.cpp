@@ -12,6 +12,7 @@
 
 #include "base/pack_format.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/raised.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 #include "tools/pack/pack_writer.h"
@@ -69,17 +70,6 @@ protected:
                            const std::vector<PackRecord>& records, const char* key_text = key) {
         return write_pack(file, pack_build(key_text, version, records));
     }
-    std::string raised_message(const std::function<void()>& body) {
-        test::LogCapture log;
-        try {
-            body();
-        } catch (const std::exception& e) {
-            EXPECT_EQ(log.last(), e.what());
-            return e.what();
-        }
-        return "<nothing raised>";
-    }
-
     test::TempDir dir;
     PackStorage storage;
 };
@@ -216,14 +206,16 @@ TEST_F(PackStorageTest, DamagedEntryCheckWordRaisesOnOpen) {
     bytes[second_entry] ^= 0x40;
     ASSERT_TRUE(storage.AddPack(write_pack("data.dat", bytes), key));
     EXPECT_EQ(open_text(storage, "script", "a"), "first");
-    EXPECT_EQ(raised_message([&] { open_text(storage, "script", "b"); }), "parity check error");
+    EXPECT_EQ(test::raised_and_logged([&] { open_text(storage, "script", "b"); }),
+              "parity check error");
 }
 
 TEST_F(PackStorageTest, PackCutInsideItsLastEntry) {
     std::string bytes = pack_build(key, 1, {{"script", {{"a", "first"}, {"b", "second entry"}}}});
     ASSERT_TRUE(storage.AddPack(write_pack("data.dat", bytes.substr(0, bytes.size() - 3)), key));
     EXPECT_EQ(open_text(storage, "script", "a"), "first");
-    EXPECT_EQ(raised_message([&] { open_text(storage, "script", "b"); }), "FIO error: data.dat");
+    EXPECT_EQ(test::raised_and_logged([&] { open_text(storage, "script", "b"); }),
+              "FIO error: data.dat");
 }
 
 TEST_F(PackStorageTest, RecordsOfOneFolderMerge) {

@@ -1,3 +1,5 @@
+// The pack writer of tools/pack and the ruvima-pack command, checked through the engine's own
+// pack reader.
 #include "tools/pack/pack_writer.h"
 
 #include <fcntl.h>
@@ -36,23 +38,40 @@ std::string file_bytes(const std::filesystem::path& path) {
     return bytes.str();
 }
 
-// Runs ruvima-pack with the arguments and returns its exit status (-1 when it did not exit).
-int run_pack_command(std::vector<std::string> arguments) {
+struct PackRun {
+    int status = -1;  // -1 when it did not exit
+    std::string out, err;
+};
+
+// Runs ruvima-pack with the arguments.
+PackRun run_pack(std::vector<std::string> arguments) {
+    test::TempDir streams;
+    const std::filesystem::path out = streams.path() / "stdout", err = streams.path() / "stderr";
     arguments.insert(arguments.begin(), RUVIMA_PACK_COMMAND);
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    // Its messages are for people; the tests only look at the status and the output file.
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid;
     int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return -1;
+    PackRun run;
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    if (spawned == 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    run.out = streams.read("stdout");
+    run.err = streams.read("stderr");
+    return run;
+}
+
+// Its exit status only.
+int run_pack_command(std::vector<std::string> arguments) {
+    return run_pack(std::move(arguments)).status;
 }
 
 std::string golden_tree_bytes() {
@@ -81,6 +100,21 @@ std::pair<std::string, std::string> colliding_names() {
         std::string name = "n" + std::to_string(i) + ".txt";
         auto [other, fresh] = seen.emplace(pack_name_hash(key_check, name), name);
         if (!fresh) return {other->second, name};
+    }
+}
+
+TEST(PackScramble, InvertsUnscrambleForEveryTailLength) {
+    for (uint32_t size : {1u, 7u, 8u, 9u, 13u, 64u, 1000u}) {
+        std::string plain(size_t(size + 7) / 8 * 8, '\0');
+        for (uint32_t i = 0; i < size; ++i) plain[i] = char(i * 37 + 11);
+        std::string scrambled(plain.size(), '\0');
+        std::string decoded(plain.size(), '\0');
+        uint64_t write_key = 0x0123456789ABCDEFull;
+        uint64_t read_key = write_key;
+        pack_scramble(scrambled.data(), plain.data(), size, write_key);
+        pack_unscramble(decoded.data(), scrambled.data(), size, read_key);
+        EXPECT_EQ(decoded, plain) << size;
+        EXPECT_EQ(read_key, write_key) << size;
     }
 }
 
@@ -166,6 +200,76 @@ TEST(PackCommand, BadArgumentsAreUsageErrors) {
         EXPECT_EQ(run_pack_command(arguments), 2) << arguments.size();
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(run_pack_command({out, (dir.path() / "missing").string()}), 1);
+}
+
+TEST(PackCommand, EachMistakeIsNamedInOneLine) {
+    test::TempDir dir;
+    dir.write("root/a.txt", "abc");
+    const std::string root = (dir.path() / "root").string();
+    const std::string out = (dir.path() / "out.dat").string();
+    const std::string hint = " (see ruvima-pack --help)\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string err;
+    } cases[] = {
+        {{"--version", "abc", out, root},
+         "ruvima-pack: --version takes a whole number from 0 to 4294967295, not 'abc'" + hint},
+        {{"--version", "-1", out, root},
+         "ruvima-pack: --version takes a whole number from 0 to 4294967295, not '-1'" + hint},
+        {{"--key"}, "ruvima-pack: --key needs a value" + hint},
+        {{out, root, "--version"}, "usage: ruvima-pack [--key TEXT] [--version N] OUT.dat ROOT\n"},
+        {{"--colour", "red", out, root}, "ruvima-pack: unknown option '--colour'" + hint},
+    };
+    for (const Case& c : cases) {
+        PackRun run = run_pack(c.arguments);
+        EXPECT_EQ(run.status, 2) << c.err;
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(PackCommand, HelpPrintsTheUsageOnStdout) {
+    for (const char* option : {"-h", "--help"}) {
+        PackRun run = run_pack({option});
+        EXPECT_EQ(run.status, 0) << option;
+        EXPECT_EQ(run.out.rfind("usage: ruvima-pack [--key TEXT] [--version N] OUT.dat ROOT\n", 0),
+                  0u)
+            << run.out;
+        EXPECT_EQ(run.err, "") << option;
+    }
+}
+
+TEST(PackCommand, RefusesAnOutputInsideTheFolderItPacks) {
+    test::TempDir dir;
+    dir.write("root/a.txt", "abc");
+    std::filesystem::create_directory(dir.path() / "root/sub");
+    const std::filesystem::path root = dir.path() / "root";
+    // Another name of a source file, outside the folder.
+    const std::filesystem::path linked = dir.path() / "linked.dat";
+    std::filesystem::create_hard_link(root / "a.txt", linked);
+    struct Case {
+        std::filesystem::path out;
+        std::string err;
+    } cases[] = {
+        {root / "a.txt",
+         "the pack would be written inside the folder it packs: " + (root / "a.txt").string()},
+        {root / "sub/new.dat", "the pack would be written inside the folder it packs: " +
+                                   (root / "sub/new.dat").string()},
+        {dir.path() / "root/../root/b.dat",
+         "the pack would be written inside the folder it "
+         "packs: " +
+             (dir.path() / "root/../root/b.dat").string()},
+        {linked, "the pack would overwrite a file it packs: " + (root / "a.txt").string()},
+    };
+    for (const Case& c : cases) {
+        PackRun run = run_pack({c.out.string(), root.string()});
+        EXPECT_EQ(run.status, 1) << c.out;
+        EXPECT_EQ(run.err, "ruvima-pack: " + c.err + "\n");
+    }
+    EXPECT_EQ(dir.read("root/a.txt"), "abc");
+    EXPECT_FALSE(std::filesystem::exists(root / "sub/new.dat"));
+    EXPECT_FALSE(std::filesystem::exists(root / "b.dat"));
 }
 
 TEST(PackCommand, KeyTypedInUtf8MatchesTheEngineKey) {

@@ -1,8 +1,6 @@
 ruvima_test(test_base_paths
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/cp932_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/os_path_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/path_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fs_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/strings_test.cpp
-  LIBS ruvima_base ruvima_platform)
+  LIBS ruvima_base ruvima_platform ruvima_cp932)

@@ -16,7 +16,7 @@
 
 #include "base/com_init.h"
 #include "base/error.h"
-#include "platform/com_apartment.h"
+#include "platform/time/com_apartment.h"
 #include "tests/support/fake_clock.h"
 #include "tests/support/log_capture.h"
 

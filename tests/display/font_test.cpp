@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "display/memory_dc.h"
-#include "platform/gdi.h"
+#include "platform/text/gdi.h"
 #include "tests/support/log_capture.h"
 
 namespace {

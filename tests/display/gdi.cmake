@@ -3,4 +3,4 @@ ruvima_test(test_display_gdi
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/com_ptr_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/font_test.cpp
-  LIBS ruvima_display ruvima_platform ruvima_platform_headless ruvima_base)
+  LIBS ruvima_display ruvima_platform ruvima_cp932 ruvima_platform_headless ruvima_platform_media ruvima_base)

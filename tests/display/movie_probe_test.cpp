@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "display/x_window.h"
-#include "platform/clock.h"
 #include "platform/headless/headless.h"
-#include "platform/window.h"
+#include "platform/time/clock.h"
+#include "platform/win/game_window.h"
+#include "platform/win/window.h"
 #include "tests/platform/movie_fixtures.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
@@ -26,7 +27,7 @@ public:
     }
     void Open() {
         Window::Option option;
-        option.style = 0x02CA0000;
+        option.style = platform::kGameWindowStyle;
         option.Adjust(1280, 720);
         option.Center();
         Create(option);

@@ -4,4 +4,4 @@ ruvima_test(test_display_window
     ${CMAKE_CURRENT_LIST_DIR}/geometry_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/window_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/x_window_test.cpp
-  LIBS ruvima_display ruvima_image ruvima_platform ruvima_platform_headless ruvima_base)
+  LIBS ruvima_display ruvima_image ruvima_platform ruvima_cp932 ruvima_platform_headless ruvima_platform_media ruvima_base)

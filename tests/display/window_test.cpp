@@ -10,7 +10,7 @@
 
 #include "display/x_draw.h"
 #include "platform/headless/headless.h"
-#include "platform/window.h"
+#include "platform/win/window.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -151,6 +151,33 @@ TEST_F(WindowTest, DrawPresentsOneToOneOrIntoTheLetterbox) {
     // The first present at time 0, the second a frame later.
     EXPECT_TRUE(has("0 present 1 0 crc="));
     EXPECT_TRUE(has("16 present 2 16 crc="));
+}
+
+TEST_F(WindowTest, MousePointsMapThroughTheOutputAsItIsNow) {
+    test::ScopedEnv desktop("RUVIMA_HEADLESS_DESKTOP", "1920x1200");
+    platform::headless::restart();
+    Recorder window;
+    window.Create(Window::Option());
+    XDraw draw;
+    draw.Init(window.hwnd, 1280, 720);
+    draw.Expand(false);
+    // The output changes with no present in between.
+    struct Case {
+        int width, height, x, y, gx, gy;
+    } cases[] = {
+        {1920, 1200, 960, 60, 640, 0}, {1280, 1024, 640, 152, 640, 0},
+        {1280, 1024, 0, 871, 0, 719},  {1, 1, 0, 0, 0, 0},
+        {1, 1200, 0, 600, 0, 720},
+    };
+    for (const Case& c : cases) {
+        platform::SetWindowPos(window.hwnd, nullptr, 0, 0, c.width, c.height, SWP_NOMOVE);
+        int x = c.x, y = c.y;
+        EXPECT_TRUE(draw.ScreenToGame(x, y));
+        EXPECT_EQ(x, c.gx) << c.width << "x" << c.height;
+        EXPECT_EQ(y, c.gy) << c.width << "x" << c.height;
+    }
+    draw.Shrink();
+    platform::DestroyWindow(window.hwnd);
 }
 
 TEST_F(WindowTest, DrawTakesTheGameImage) {

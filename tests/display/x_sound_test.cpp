@@ -10,9 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sound_device.h"
-#include "platform/sound_lock.h"
+#include "platform/audio/sound_device.h"
+#include "platform/audio/sound_lock.h"
+#include "platform/headless/headless.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -105,6 +107,25 @@ TEST_F(XSoundTest, CreateRaisesForRatesTheDeviceRefuses) {
         EXPECT_EQ(log.last().rfind("windows error: XSoundBuf::Create[56] ", 0), 0u) << log.last();
         EXPECT_FALSE(buffer.IsPlaying());
     }
+}
+
+// A card that cannot open leaves silent sound that keeps time, and one line in the log.
+TEST_F(XSoundTest, AFailingCardLogsOneLineAndInitSucceeds) {
+    platform::set_default_audio_kind(std::nullopt);  // the headless system's choice
+    {
+        test::ScopedEnv fail("RUVIMA_HEADLESS_FAIL", "audio");
+        platform::headless::restart();
+        test::LogCapture log;
+        EXPECT_NO_THROW(sound_.Init(nullptr));
+        EXPECT_EQ(SoundDevice::Get().kind(), AudioKind::null_realtime);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"XSound::Init: no sound device "
+                                                        "(headless: audio failure requested); "
+                                                        "sound is silent"});
+        sound_.Init(nullptr);  // already open: nothing more is said
+        EXPECT_EQ(log.lines().size(), 1u);
+        sound_.Term();
+    }
+    platform::headless::restart();
 }
 
 TEST_F(XSoundTest, WithoutADeviceInitAndCreateRaiseAndEverythingElseIsANoOp) {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "tests/platform/movie_fixtures.h"
 #include "tests/support/log_capture.h"
 

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/headless/headless.h"
-#include "platform/window.h"
+#include "platform/time/clock.h"
+#include "platform/win/game_window.h"
+#include "platform/win/window.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -23,7 +24,7 @@ public:
     }
     void Open() {
         Window::Option option;
-        option.style = 0x02CA0000;
+        option.style = platform::kGameWindowStyle;
         option.Adjust(1280, 720);
         option.Center();
         Create(option);

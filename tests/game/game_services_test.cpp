@@ -9,8 +9,8 @@
 #include "game/game_script.h"
 #include "game/game_window.h"
 #include "game/resources.h"
-#include "platform/clock.h"
-#include "platform/window.h"
+#include "platform/time/clock.h"
+#include "platform/win/window.h"
 #include "scenario/command.h"
 #include "squirrel/sq_holder_stand_in.h"
 #include "tests/game/game_core_fixture.h"
@@ -18,21 +18,30 @@
 
 namespace {
 
-// "note WORD" records the word when it runs.
 std::vector<std::string> notes;
 
-class NoteCommand : public ScriptCommand {
+// A command of one word that hands the word to its action when it runs.
+class WordCommand : public ScriptCommand {
 public:
-    NoteCommand() { Register("note", this); }
+    WordCommand(const char* name, void (*action)(const std::string&)) : action_(action) {
+        Register(name, this);
+    }
     void Compile(Context& context, Arg& arg) override {
         Param param;
         param["word"].text = arg.empty() ? std::string() : arg[0];
         context.Emit(param);
     }
-    void Execute(Instance&, Param& param) override { notes.push_back(param["word"].text); }
+    void Execute(Instance&, Param& param) override { action_(param["word"].text); }
+
+private:
+    void (*action_)(const std::string&);
 };
 
-NoteCommand note_command;
+// "note WORD" records the word; "eval FILE" runs the file to its end from inside the running
+// command, as scripts do.
+WordCommand note_command("note", [](const std::string& word) { notes.push_back(word); });
+WordCommand eval_command("eval",
+                         [](const std::string& file) { GameMain::ScriptEval(file.c_str()); });
 
 class GameServices : public test::GameCoreTest {
 protected:
@@ -225,6 +234,7 @@ protected:
         Write("script/inner.txt", ".note inner\n");
         Write("script/quits.txt", ".note before\n.quit\n.note after\n");
         Write("script/raises.txt", ".call nothere\n.note after\n");
+        Write("script/evals.txt", ".note first\n.eval inner\n.note last\n");
         MountPacks();
     }
 };
@@ -236,6 +246,16 @@ TEST_F(ScriptEval, ReturnsWhenTheFirstFileEndsLeavingTheRestForTheMainLoop) {
     EXPECT_EQ(game_script().instances()[0]->name(), "outer");
     game_script().Step();
     EXPECT_EQ(notes.back(), "outer-end");
+}
+
+// The nested steps run the evaluated file above the one whose command is still executing; that
+// one then goes on with its next line.
+TEST_F(ScriptEval, RunsInsideAStepOfTheFileThatAskedForIt) {
+    game_script().Load("evals");
+    while (game_script().Step()) {
+    }
+    EXPECT_EQ(notes, (std::vector<std::string>{"first", "inner", "last"}));
+    EXPECT_TRUE(game_script().instances().empty());
 }
 
 TEST_F(ScriptEval, ReturnsOnAStateChange) {

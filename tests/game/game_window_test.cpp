@@ -8,7 +8,7 @@
 
 #include "game/game_core.h"
 #include "game/game_main.h"
-#include "platform/window.h"
+#include "platform/win/window.h"
 #include "squirrel/sq_holder_stand_in.h"
 #include "tests/game/game_core_fixture.h"
 

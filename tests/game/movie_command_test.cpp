@@ -10,7 +10,7 @@
 #include "game/game_window.h"
 #include "game/resources.h"
 #include "game/section_hooks.h"
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 #include "squirrel/sq_holder_stand_in.h"
 #include "tests/game/game_core_fixture.h"
 #include "tests/platform/movie_fixtures.h"

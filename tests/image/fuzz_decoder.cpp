@@ -7,7 +7,7 @@
 
 #include "base/memory_stream.h"
 #include "image/load.h"
-#include "platform/debug.h"
+#include "platform/system/debug.h"
 
 #if defined(FUZZ_BMP)
 static const char signature[] = "BM";

@@ -217,7 +217,8 @@ TEST(ImageModel, FindMatchesAsciiCaseInsensitivelyFirstWins) {
     };
     const Case cases[] = {
         {"=start", 1},       {"=Start", 1}, {"+START", 2},
-        {"back\x83\x61", 4},  // byte-wise: a trail 0x41 folds too
+        {"back\x83\x41", 4},  // the ASCII part folds
+        {"Back\x83\x61", 0},  // a trail byte is no letter: 0x83 0x41 is not 0x83 0x61
         {"Back\x83\x41", 4}, {"start", 0},  {"", 0},
         {"=Start ", 0},
     };

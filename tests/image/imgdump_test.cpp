@@ -95,4 +95,30 @@ TEST(Imgdump, FailedFileGivesStatusOneAndTheErrorOnStderr) {
     EXPECT_THAT(r.out, testing::StartsWith("file " + good + " frames 1"));
 }
 
+TEST(Imgdump, CommandLineOutcomes) {
+    test::TempDir dir;
+    const std::string folder = (dir.path() / "pictures").string();
+    std::filesystem::create_directory(folder);
+    const std::string missing = (dir.path() / "missing.png").string();
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string out_start, err;
+    } cases[] = {
+        {"'" + folder + "'", 1, "", folder + ": cannot read (Is a directory)\n"},
+        {"'" + missing + "'", 1, "", missing + ": cannot read (No such file or directory)\n"},
+        {"-h", 0, "usage: imgdump [--out DIR] FILE...\n", ""},
+        {"--help", 0, "usage: imgdump [--out DIR] FILE...\n", ""},
+    };
+    for (const Case& c : cases) {
+        run_result r = run_imgdump(dir, c.arguments);
+        EXPECT_EQ(r.status, c.status) << c.arguments;
+        EXPECT_THAT(r.out, testing::StartsWith(c.out_start)) << c.arguments;
+        EXPECT_EQ(r.err, c.err) << c.arguments;
+    }
+    run_result none = run_imgdump(dir, "");
+    EXPECT_EQ(none.status, 2);
+    EXPECT_THAT(none.err, testing::StartsWith("usage: imgdump [--out DIR] FILE...\n"));
+}
+
 }  // namespace

@@ -4,4 +4,4 @@ ruvima_test(test_image_pixel
     ${CMAKE_CURRENT_LIST_DIR}/pixel_ops_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pixel_rows_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/reduce_test.cpp
-  LIBS ruvima_image ruvima_base ruvima_platform)
+  LIBS ruvima_image ruvima_base ruvima_platform ruvima_cp932)

@@ -16,7 +16,7 @@ ruvima_test(test_image_readers
     ${CMAKE_CURRENT_LIST_DIR}/budget_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/crafted_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/imgdump_test.cpp
-  LIBS ruvima_image ruvima_base ruvima_platform)
+  LIBS ruvima_image ruvima_base ruvima_platform ruvima_cp932)
 # The crafted-file child runs and the metadata goldens go through the developer tool.
 add_dependencies(test_image_readers imgdump)
 target_compile_definitions(test_image_readers PRIVATE IMGDUMP_PATH="$<TARGET_FILE:imgdump>")

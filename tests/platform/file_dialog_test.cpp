@@ -1,4 +1,4 @@
-#include "platform/file_dialog.h"
+#include "platform/dialog/file_dialog.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,18 +9,13 @@
 #include <vector>
 
 #include "platform/headless/headless.h"
+#include "tests/support/engine_path.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// The engine form of a UTF-8 path.
-std::string engine(const std::filesystem::path& path) {
-    std::string text = path.string();
-    for (char& c : text)
-        if (c == '/') c = '\\';
-    return text;
-}
+using test::engine;
 
 class Dialogs : public ::testing::Test {
 protected:
@@ -156,19 +151,22 @@ TEST_F(Dialogs, KdialogIsTheFallbackAndNeitherToolCancels) {
     EXPECT_EQ(Args("kdialog"), expected);
 
     std::filesystem::remove(bin() / "kdialog");
-    test::LogCapture log;
-    EXPECT_FALSE(platform::ShowFileDialog(request).has_value());
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.last().find("FileDialog::Show: no file dialog available"), std::string::npos);
+    std::string failure;
+    EXPECT_FALSE(platform::ShowFileDialog(request, &failure).has_value());
+    EXPECT_EQ(failure, "no file dialog available");
 }
 
-TEST_F(Dialogs, AnswersWithoutACp932FormCancelWithALogLine) {
+TEST_F(Dialogs, AnswersWithoutACp932FormCancelWithTheReason) {
     test::ScopedEnv path("PATH", bin().c_str());
     std::filesystem::path odd = docs() / u8"\U0001F600.sav";
     Tool("zenity", odd.string());
-    test::LogCapture log;
-    EXPECT_FALSE(platform::ShowFileDialog(SaveRequest("t")).has_value());
-    EXPECT_EQ(log.lines().size(), 1u);
+    std::string failure;
+    EXPECT_FALSE(platform::ShowFileDialog(SaveRequest("t"), &failure).has_value());
+    EXPECT_EQ(failure, "the chosen name has no CP932 form");
+    // A plain cancel has no reason.
+    Tool("zenity", "", 1);
+    EXPECT_FALSE(platform::ShowFileDialog(SaveRequest("t"), &failure).has_value());
+    EXPECT_EQ(failure, "");
 }
 
 TEST_F(Dialogs, HeadlessAnswersComeFromTheScriptAndAreTraced) {

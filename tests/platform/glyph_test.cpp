@@ -5,11 +5,14 @@
 #include <bit>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
-#include "platform/gdi.h"
-#include "platform/sdl/media/face_resolver.h"
+#include "platform/media/face_resolver.h"
+#include "platform/media/freetype_text.h"
+#include "platform/system/system_error.h"
+#include "platform/text/gdi.h"
 
 namespace {
 
@@ -213,6 +216,65 @@ TEST(GlyphIpaGothic, WindowsFaceNamesMapToTheirIpaFacesIgnoringAsciiCase) {
     }
 }
 
+// A size query and the bitmap call after it render the glyph once; any other call between
+// them, or a bitmap call of its own, renders again, and the bits are the same either way.
+TEST(GlyphIpaGothic, TheBitmapCallAfterItsQueryRendersNothingMore) {
+    Text text(kGothic, -24);
+    const Outline fresh = text.outline(0x8EA0);
+    ASSERT_GT(fresh.size, 0u);
+    struct Step {
+        UINT code;
+        bool bitmap;
+        uint64_t renderings;  // the renderings this call makes
+    };
+    const std::vector<Step> steps = {
+        {0x8EA0, false, 1}, {0x8EA0, true, 0},                      // query, then its bitmap
+        {0x8EA0, true, 1},                                          // a bitmap call alone
+        {0x8EA0, false, 1}, {0x82A0, false, 1}, {0x8EA0, true, 1},  // another glyph between
+        {0x8EA0, false, 1}, {0x82A0, true, 1},                      // another glyph's bitmap
+        {0x20, false, 1},   {0x20, true, 0},                        // a blank
+    };
+    std::vector<uint8_t> bits(fresh.size + 64);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        GLYPHMETRICS gm{};
+        std::fill(bits.begin(), bits.end(), 0xCD);
+        const uint64_t before = platform::glyph_renderings();
+        const DWORD answer = GetGlyphOutline(text.dc(), step.code, GGO_BITMAP, &gm,
+                                             step.bitmap ? DWORD(bits.size()) : 0,
+                                             step.bitmap ? bits.data() : nullptr, &kEightTimes);
+        EXPECT_NE(answer, GDI_ERROR) << i;
+        EXPECT_EQ(platform::glyph_renderings() - before, step.renderings) << i;
+        if (step.code == 0x8EA0) {
+            EXPECT_EQ(answer, fresh.size) << i;
+            EXPECT_EQ(std::memcmp(&gm, &fresh.metrics, sizeof gm), 0) << i;
+            if (step.bitmap) {
+                EXPECT_EQ(std::vector<uint8_t>(bits.begin(), bits.begin() + answer), fresh.bits)
+                    << i;
+            }
+        }
+    }
+}
+
+// Heights at the ends of the LONG range: the metrics are still answered, without wrapping
+// round, and no outline is made at such a size.
+TEST(GlyphIpaGothic, MetricsOfExtremeHeightsDoNotWrap) {
+    for (LONG height : {std::numeric_limits<LONG>::min(), std::numeric_limits<LONG>::min() + 1,
+                        std::numeric_limits<LONG>::max(), LONG(-1500000000)}) {
+        Text text(kGothic, height);
+        const TEXTMETRICA tm = text.metrics();
+        EXPECT_GT(tm.tmAscent, 0) << height;
+        EXPECT_GT(tm.tmDescent, 0) << height;
+        EXPECT_GE(tm.tmHeight, tm.tmAscent) << height;
+        EXPECT_GE(tm.tmHeight, tm.tmDescent) << height;
+        EXPECT_GE(tm.tmInternalLeading, 0) << height;
+        GLYPHMETRICS gm{};
+        EXPECT_EQ(GetGlyphOutline(text.dc(), 0x82A0, GGO_BITMAP, &gm, 0, nullptr, &kEightTimes),
+                  GDI_ERROR)
+            << height;
+    }
+}
+
 TEST(GlyphIpaGothic, RefusesSmallBuffersAndHugeSizes) {
     Text text(kGothic, -24);
     GLYPHMETRICS gm{};
@@ -222,6 +284,9 @@ TEST(GlyphIpaGothic, RefusesSmallBuffersAndHugeSizes) {
     Text huge(kGothic, -5000);
     EXPECT_EQ(GetGlyphOutline(huge.dc(), 0x82A0, GGO_BITMAP, &gm, 0, nullptr, &kEightTimes),
               GDI_ERROR);
+    // The font library's code, marked as no system error number.
+    EXPECT_EQ(platform::LastError() & platform::kOwnCodeBit, platform::kOwnCodeBit);
+    EXPECT_NE(platform::LastError() & ~platform::kOwnCodeBit, 0u);
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/sound_device.h"
+#include "platform/audio/sound_lock.h"
 #include "platform/headless/headless.h"
-#include "platform/sound_device.h"
-#include "platform/sound_lock.h"
-#include "platform/trace.h"
+#include "platform/system/trace.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -69,16 +69,13 @@ TEST_F(HeadlessAudio, NoneMeansNoDevice) {
     EXPECT_TRUE(trace_.empty());
 }
 
-TEST_F(HeadlessAudio, AFailingCardLogsOnceAndKeepsTimeSilently) {
+TEST_F(HeadlessAudio, AFailingCardSaysWhyAndKeepsTimeSilently) {
     test::ScopedEnv fail("RUVIMA_HEADLESS_FAIL", "audio");
     start();
-    test::LogCapture log;
     std::lock_guard lock(platform::SoundLock());
     ASSERT_TRUE(SoundDevice::Get().Open());
     EXPECT_EQ(SoundDevice::Get().kind(), AudioKind::null_realtime);
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.last(),
-              "XSound::Init: no sound device (headless: audio failure requested); sound is silent");
+    EXPECT_EQ(SoundDevice::Get().device_failure(), "headless: audio failure requested");
     EXPECT_NE(trace_.back().find(" audio open null-realtime"), std::string::npos);
 }
 

@@ -10,10 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/clock.h"
 #include "platform/headless/input_script.h"
-#include "platform/idle.h"
-#include "platform/window.h"
+#include "platform/time/clock.h"
+#include "platform/time/idle.h"
+#include "platform/win/window.h"
 #include "tests/platform/recording_window.h"
 #include "tests/support/temp_dir.h"
 
@@ -187,10 +187,41 @@ TEST_F(Headless, ScriptLinesBecomeEventsInTimeOrder) {
     EXPECT_EQ(steps[9].kind, platform::headless::ScriptStep::Kind::Display);
 }
 
+TEST_F(Headless, ExtendedKeysCarryTheirFlag) {
+    struct Case {
+        const char* line;
+        WORD vk;
+        bool extended;
+    };
+    const Case cases[] = {
+        {"1 keydown EXT_RETURN", VK_RETURN, true},   {"1 keydown RETURN", VK_RETURN, false},
+        {"1 keydown EXT_CONTROL", VK_CONTROL, true}, {"1 keydown EXT_MENU", VK_MENU, true},
+        {"1 keydown EXT_VK_LEFT", VK_LEFT, true},    {"1 keyup EXT_DOWN", VK_DOWN, true},
+        {"1 repeat EXT_RETURN 1", VK_RETURN, true},  {"1 keydown LEFT", VK_LEFT, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<platform::headless::ScriptStep> steps;
+        std::string error;
+        ASSERT_TRUE(platform::headless::parse_input_script(c.line, steps, error)) << error;
+        ASSERT_EQ(steps.size(), 1u) << c.line;
+        EXPECT_EQ(steps[0].event.vk, c.vk) << c.line;
+        EXPECT_EQ(steps[0].event.extended, c.extended) << c.line;
+    }
+    // In a chord, each key keeps its own flag on the press and on the release.
+    std::vector<platform::headless::ScriptStep> steps;
+    std::string error;
+    ASSERT_TRUE(
+        platform::headless::parse_input_script("1 key EXT_MENU+EXT_RETURN+A", steps, error));
+    ASSERT_EQ(steps.size(), 6u);
+    const bool extended[] = {true, true, false, false, true, true};
+    for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i].event.extended, extended[i]) << i;
+}
+
 TEST_F(Headless, BadScriptLinesAreNamed) {
-    const char* bad[] = {"x key A",           "100 key NOPE",   "100 fly",
-                         "100 click Q 1 2",   "100 move 1",     "100 snap ../escape",
-                         "100 display 0 600", "100 focus maybe"};
+    const char* bad[] = {"x key A",        "100 key NOPE",         "100 fly",
+                         "100 key EXT_",   "100 keydown EXT_NOPE", "100 click Q 1 2",
+                         "100 move 1",     "100 snap ../escape",   "100 display 0 600",
+                         "100 focus maybe"};
     for (const char* line : bad) {
         std::vector<platform::headless::ScriptStep> steps;
         std::string error;

@@ -1,21 +1,16 @@
-#include "platform/known_folders.h"
+#include "platform/files/known_folders.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <filesystem>
 
+#include "tests/support/engine_path.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-// The engine form of a UTF-8 folder below the test's folder.
-std::string engine(const std::filesystem::path& path) {
-    std::string text = path.string();
-    for (char& c : text)
-        if (c == '/') c = '\\';
-    return text;
-}
+using test::engine;
 
 TEST(KnownFolders, DocumentsFollowTheXdgRules) {
     test::TempDir dir;

@@ -1,4 +1,4 @@
 ruvima_test(test_platform_mixer
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/mixer_test.cpp
-  LIBS ruvima_platform ruvima_base)
+  LIBS ruvima_platform ruvima_cp932 ruvima_base)

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sound_device.h"
-#include "platform/sound_lock.h"
+#include "platform/audio/sound_device.h"
+#include "platform/audio/sound_lock.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -219,13 +219,12 @@ TEST(SoundDeviceKinds, NoneMakesNoBuffersAndSdlWithoutADeviceFallsBackToSilence)
     EXPECT_EQ(device.CreateBuffer(2, 44100, 4000, &raw), platform::kSoundNoDriver);
     EXPECT_EQ(raw, nullptr);
 
-    // This binary registers no SDL device, which is how a machine without one looks.
-    test::LogCapture log;
-    EXPECT_TRUE(device.Open(AudioKind::sdl));
+    // This binary installs no system, which is how a machine without a card looks.
+    EXPECT_TRUE(device.Open(AudioKind::device));
     EXPECT_EQ(device.kind(), AudioKind::null_realtime);
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.last().rfind("XSound::Init: no sound device (", 0), 0u);
-    EXPECT_NE(log.last().find("); sound is silent"), std::string::npos);
+    EXPECT_EQ(device.device_failure(), "no sound device in this build");
+    EXPECT_TRUE(device.Open(AudioKind::null_manual));
+    EXPECT_EQ(device.device_failure(), "");
     device.Close();
     EXPECT_FALSE(device.IsOpen());
 }

@@ -1,14 +1,16 @@
 // The headless movie player: real decoding of the file, virtual time for its length.
-#include "platform/movie.h"
+#include "platform/movie/movie.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/trace.h"
+#include "platform/system/trace.h"
+#include "platform/time/clock.h"
 #include "tests/platform/movie_fixtures.h"
 
 namespace {
@@ -85,7 +87,12 @@ TEST_F(HeadlessMovie, OtherContainersAndSoundOnlyFilesPlay) {
 TEST_F(HeadlessMovie, RefusesWhatIsNoRegularMovieFile) {
     const std::string fifo = (test::movie_fixtures() / "pipe.mpg").string();
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    for (const std::string& path : {fixture("junk.mpg"), fixture("missing.mpg"), fifo}) {
+    const std::string link = (test::movie_fixtures() / "link.mpg").string();
+    std::filesystem::remove(link);
+    ASSERT_EQ(symlink(fifo.c_str(), link.c_str()), 0);
+    const std::string folder = test::movie_fixtures().string();
+    for (const std::string& path :
+         {fixture("junk.mpg"), fixture("missing.mpg"), fifo, link, folder}) {
         SCOPED_TRACE(path);
         auto player = platform::CreateMoviePlayer();
         MovieError error;

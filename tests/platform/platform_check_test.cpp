@@ -21,6 +21,7 @@ struct Result {
     int status = -1;
     std::vector<std::string> trace;
     std::vector<std::string> stdout_lines;
+    std::vector<std::string> stderr_lines;
     std::string error_log;
 };
 
@@ -31,16 +32,10 @@ std::vector<std::string> lines_of(const std::filesystem::path& path) {
     return lines;
 }
 
-// Runs the tool in `dir` with the script and extra RUVIMA_HEADLESS_* settings.
-Result run(const test::TempDir& dir, const std::string& script,
-           std::vector<std::string> settings = {}) {
-    dir.write("input.txt", script);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "RUVIMA_HEADLESS_", 16) != 0) env.push_back(*e);
-    env.push_back("RUVIMA_HEADLESS_INPUT=" + (dir.path() / "input.txt").string());
-    env.push_back("RUVIMA_HEADLESS_TRACE=" + (dir.path() / "trace.txt").string());
-    for (auto& s : settings) env.push_back("RUVIMA_HEADLESS_" + s);
+// Runs `tool` in `dir` with the environment `env` and arguments, stdout and stderr kept in files
+// there.
+Result spawn_in(const test::TempDir& dir, const char* tool, std::vector<std::string> env,
+                std::vector<std::string> arguments = {}) {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -49,11 +44,15 @@ Result run(const test::TempDir& dir, const std::string& script,
     posix_spawn_file_actions_addchdir_np(&actions, dir.path().c_str());
     posix_spawn_file_actions_addopen(&actions, 1, (dir.path() / "stdout.txt").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    char tool[] = PLATFORM_CHECK_HEADLESS;
-    char* argv[] = {tool, nullptr};
+    posix_spawn_file_actions_addopen(&actions, 2, (dir.path() / "stderr.txt").c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::string name = tool;
+    std::vector<char*> argv = {name.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
     pid_t child = -1;
     Result result;
-    if (posix_spawn(&child, tool, &actions, nullptr, argv, envp.data()) == 0) {
+    if (posix_spawn(&child, tool, &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
         waitpid(child, &status, 0);
         result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -61,11 +60,25 @@ Result run(const test::TempDir& dir, const std::string& script,
     posix_spawn_file_actions_destroy(&actions);
     result.trace = lines_of(dir.path() / "trace.txt");
     result.stdout_lines = lines_of(dir.path() / "stdout.txt");
+    result.stderr_lines = lines_of(dir.path() / "stderr.txt");
     std::ifstream log(dir.path() / "ERROR.txt");
     std::stringstream text;
     text << log.rdbuf();
     result.error_log = text.str();
     return result;
+}
+
+// Runs the headless tool in `dir` with the script, extra RUVIMA_HEADLESS_* settings and arguments.
+Result run(const test::TempDir& dir, const std::string& script,
+           std::vector<std::string> settings = {}, std::vector<std::string> arguments = {}) {
+    dir.write("input.txt", script);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "RUVIMA_HEADLESS_", 16) != 0) env.push_back(*e);
+    env.push_back("RUVIMA_HEADLESS_INPUT=" + (dir.path() / "input.txt").string());
+    env.push_back("RUVIMA_HEADLESS_TRACE=" + (dir.path() / "trace.txt").string());
+    for (auto& s : settings) env.push_back("RUVIMA_HEADLESS_" + s);
+    return spawn_in(dir, PLATFORM_CHECK_HEADLESS, env, std::move(arguments));
 }
 
 // True when `wanted` appear in `lines` in this order, each as the whole line or, when it ends in
@@ -137,6 +150,56 @@ TEST(AltEnterTwice, AWindowThatCannotBeMadeIsLogged) {
     Result r = run(dir, "100 close\n", {"FAIL=window"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.error_log.find("Window::Create"), std::string::npos) << r.error_log;
+    // The one who ran it reads the back end's reason on stderr, in one line.
+    EXPECT_EQ(r.stderr_lines, std::vector<std::string>{"platform-check: cannot create the window: "
+                                                       "headless: window failure requested"});
+}
+
+TEST(PlatformCheck, HelpPrintsTheUsageAndOpensNoWindow) {
+    for (const char* option : {"-h", "--help"}) {
+        test::TempDir dir;
+        Result r = run(dir, "", {}, {option});
+        EXPECT_EQ(r.status, 0) << option;
+        ASSERT_FALSE(r.stdout_lines.empty()) << option;
+        EXPECT_EQ(r.stdout_lines[0], "usage: platform-check [MOVIE]");
+        EXPECT_TRUE(r.stderr_lines.empty()) << option;
+        EXPECT_TRUE(r.trace.empty()) << option;
+    }
+}
+
+TEST(PlatformCheck, AMovieThatCannotPlayIsReportedOnStderr) {
+    test::TempDir dir;
+    Result r = run(dir, "100 key M\n300 close\n", {}, {"missing.mpg"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(in_order(r.stdout_lines, {"movie failed"}));
+    EXPECT_EQ(r.stderr_lines,
+              std::vector<std::string>{"platform-check: missing.mpg: cannot play it"});
+}
+
+// The SDL build on a machine with no display: one line on stderr, the reason and the raise in
+// the log, and a failed exit instead of a run on a window nobody sees.
+TEST(AltEnterTwice, WithoutADisplayTheSdlBuildFailsAtOnce) {
+    test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "runtime");
+    std::filesystem::permissions(dir.path() / "runtime", std::filesystem::perms::owner_all);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (name != "DISPLAY" && name != "WAYLAND_DISPLAY" && name != "SDL_VIDEODRIVER" &&
+            name != "XDG_RUNTIME_DIR" && name != "SDL_AUDIODRIVER")
+            env.push_back(entry);
+    }
+    env.push_back("XDG_RUNTIME_DIR=" + (dir.path() / "runtime").string());
+    env.push_back("SDL_AUDIODRIVER=dummy");
+    Result r = spawn_in(dir, PLATFORM_CHECK_SDL, env);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.stderr_lines,
+              std::vector<std::string>{"platform-check: cannot create the window: no display: "
+                                       "neither DISPLAY nor WAYLAND_DISPLAY names one"});
+    EXPECT_NE(r.error_log.find("Window::Create: no display: "), std::string::npos) << r.error_log;
+    EXPECT_NE(r.error_log.find("windows error: Window::Create[52] "), std::string::npos);
+    EXPECT_TRUE(r.stdout_lines.empty());
 }
 
 TEST(AltEnterTwice, SnapEqualsThePresentedBytes) {

@@ -2,7 +2,7 @@
 #pragma once
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/win/window.h"
 
 namespace test {
 

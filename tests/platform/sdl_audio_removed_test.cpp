@@ -7,8 +7,9 @@
 #include <memory>
 #include <thread>
 
-#include "platform/sound_device.h"
-#include "platform/sound_lock.h"
+#include "platform/audio/sound_device.h"
+#include "platform/audio/sound_lock.h"
+#include "tests/platform/sdl_system.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -34,24 +35,44 @@ uint32_t wait_for_move(SoundBuffer& buffer, uint32_t from) {
     return now;
 }
 
-TEST(SdlAudioRemoved, ARemovedCardHandsOverToTheSilentDevice) {
-    test::ScopedEnv env("SDL_AUDIODRIVER", "dummy");
-    test::LogCapture log;
-    std::unique_lock lock(platform::SoundLock());
-    SoundDevice& device = SoundDevice::Get();
-    ASSERT_TRUE(device.Open(platform::AudioKind::sdl));
-    SoundBuffer* raw = nullptr;
-    ASSERT_EQ(device.CreateBuffer(2, 44100, 44100 * 4, &raw), S_OK);
-    std::unique_ptr<SoundBuffer, void (*)(SoundBuffer*)> buffer(
-        raw, [](SoundBuffer* b) { b->Release(); });
-    buffer->Play(true);
-    lock.unlock();
-    ASSERT_NE(wait_for_move(*buffer, 0), 0u);
+// A looping buffer playing on the dummy card, then the card paused: it has stopped pulling.
+class SdlAudioRemoved : public test::SdlSystemTest {
+protected:
+    void SetUp() override {
+        std::unique_lock lock(platform::SoundLock());
+        ASSERT_TRUE(device_.Open(platform::AudioKind::device));
+        SoundBuffer* raw = nullptr;
+        ASSERT_EQ(device_.CreateBuffer(2, 44100, 44100 * 4, &raw), S_OK);
+        buffer_.reset(raw);
+        buffer_->Play(true);
+        lock.unlock();
+        ASSERT_NE(wait_for_move(*buffer_, 0), 0u);
+        card_ = open_device();
+        ASSERT_NE(card_, 0u);
+        SDL_PauseAudioDevice(card_, 1);  // returns once no callback runs: the card has stopped
+        stopped_ = buffer_->GetPosition();
+    }
+    void TearDown() override {
+        std::lock_guard lock(platform::SoundLock());
+        buffer_.reset();
+        device_.Close();
+    }
 
-    SDL_AudioDeviceID card = open_device();
-    ASSERT_NE(card, 0u);
-    SDL_PauseAudioDevice(card, 1);  // returns once no callback runs: the card has stopped
-    const uint32_t stopped = buffer->GetPosition();
+    struct Release {
+        void operator()(SoundBuffer* b) const { b->Release(); }
+    };
+    test::ScopedEnv driver_{"SDL_AUDIODRIVER", "dummy"};
+    test::LogCapture log_;
+    SoundDevice& device_ = SoundDevice::Get();
+    std::unique_ptr<SoundBuffer, Release> buffer_;
+    SDL_AudioDeviceID card_ = 0;
+    uint32_t stopped_ = 0;
+};
+
+TEST_F(SdlAudioRemoved, ARemovedCardHandsOverToTheSilentDevice) {
+    SoundBuffer* buffer = buffer_.get();
+    SDL_AudioDeviceID card = card_;
+    const uint32_t stopped = stopped_;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ASSERT_EQ(buffer->GetPosition(), stopped) << "pausing did not stop the card";
 
@@ -67,31 +88,13 @@ TEST(SdlAudioRemoved, ARemovedCardHandsOverToTheSilentDevice) {
     ASSERT_EQ(SDL_PushEvent(&removed), 1);
     removed.adevice.which = card + 100;
     ASSERT_EQ(SDL_PushEvent(&removed), 1);
-
-    lock.lock();
-    buffer.reset();
-    device.Close();
-    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(log_.empty());
 }
 
 // A removal notice for a capture device, or for a device that is not ours, leaves the card
 // in charge: a paused card then stays silent.
-TEST(SdlAudioRemoved, NoticesForOtherDevicesAreIgnored) {
-    test::ScopedEnv env("SDL_AUDIODRIVER", "dummy");
-    std::unique_lock lock(platform::SoundLock());
-    SoundDevice& device = SoundDevice::Get();
-    ASSERT_TRUE(device.Open(platform::AudioKind::sdl));
-    SoundBuffer* raw = nullptr;
-    ASSERT_EQ(device.CreateBuffer(2, 44100, 44100 * 4, &raw), S_OK);
-    std::unique_ptr<SoundBuffer, void (*)(SoundBuffer*)> buffer(
-        raw, [](SoundBuffer* b) { b->Release(); });
-    buffer->Play(true);
-    lock.unlock();
-    ASSERT_NE(wait_for_move(*buffer, 0), 0u);
-    SDL_AudioDeviceID card = open_device();
-    ASSERT_NE(card, 0u);
-    SDL_PauseAudioDevice(card, 1);
-    const uint32_t stopped = buffer->GetPosition();
+TEST_F(SdlAudioRemoved, NoticesForOtherDevicesAreIgnored) {
+    SDL_AudioDeviceID card = card_;
     struct Notice {
         SDL_AudioDeviceID which;
         Uint8 capture;
@@ -104,10 +107,7 @@ TEST(SdlAudioRemoved, NoticesForOtherDevicesAreIgnored) {
         ASSERT_EQ(SDL_PushEvent(&removed), 1);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(buffer->GetPosition(), stopped);
-    lock.lock();
-    buffer.reset();
-    device.Close();
+    EXPECT_EQ(buffer_->GetPosition(), stopped_);
 }
 
 }  // namespace

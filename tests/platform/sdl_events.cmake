@@ -3,4 +3,4 @@
 ruvima_test(test_platform_sdl_events
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/sdl_events_test.cpp
-  LIBS ruvima_platform_sdl ruvima_platform ruvima_base)
+  LIBS ruvima_platform_sdl ruvima_platform_media ruvima_platform ruvima_cp932 ruvima_base)

@@ -11,8 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/window.h"
+#include "platform/win/window.h"
 #include "tests/platform/recording_window.h"
+#include "tests/platform/sdl_system.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ struct Expected {
 
 constexpr uint32_t kKeyBits = 0xE100FFFFu;  // count, extended, Alt, previous state, release
 
-class SdlEvents : public ::testing::Test {
+class SdlEvents : public test::SdlSystemTest {
 protected:
     static void SetUpTestSuite() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
 

@@ -8,9 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sound_device.h"
-#include "platform/sound_lock.h"
+#include "platform/audio/sound_device.h"
+#include "platform/audio/sound_lock.h"
 #include "tests/platform/movie_fixtures.h"
+#include "tests/platform/sdl_system.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ struct Shown {
     std::vector<uint8_t> last;
 };
 
-class SdlMovie : public testing::Test {
+class SdlMovie : public test::SdlSystemTest {
 protected:
     void SetUp() override {
         std::lock_guard lock(platform::SoundLock());

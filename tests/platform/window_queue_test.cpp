@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <thread>
 
 #include "platform/headless/headless.h"
-#include "platform/window.h"
+#include "platform/win/game_window.h"
+#include "platform/win/window.h"
 #include "tests/platform/recording_window.h"
 #include "tests/support/temp_dir.h"
 
@@ -48,7 +50,7 @@ TEST_F(Queue, CreateSendsCreateWithTheUserPointerAlreadySet) {
         return platform::DefWindowProc(hwnd, message, w, l);
     };
     platform::WindowCreateParams params;
-    params.style = 0x02CA0000;
+    params.style = platform::kGameWindowStyle;
     params.x = 320;
     params.y = 180;
     params.width = 1280;
@@ -190,6 +192,20 @@ TEST_F(Queue, TerminationDuringARealClockWaitBecomesClose) {
     std::vector<UINT> order = drain();
     EXPECT_NE(std::find(order.begin(), order.end(), UINT(WM_CLOSE)), order.end());
     EXPECT_FALSE(platform::IsWindow(window.hwnd));
+}
+
+// With no window to ask, a termination signal ends the message loop itself.
+TEST_F(Queue, TerminationWithoutAWindowEndsTheLoop) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        platform::headless::restart();
+        ASSERT_EQ(std::raise(signal), 0);
+        MSG msg{};
+        ASSERT_TRUE(platform::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(msg.message, UINT(WM_QUIT));
+        EXPECT_EQ(msg.wParam, 0u);
+    }
+    platform::headless::restart();
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "display/x_window.h"
-#include "platform/window.h"
+#include "platform/win/game_window.h"
+#include "platform/win/window.h"
+#include "tests/platform/sdl_system.h"
 #include "tests/support/temp_dir.h"
 
 extern char** environ;
@@ -134,7 +136,9 @@ size_t settle(Shown& window, const std::string& target, const std::filesystem::p
     return bad;
 }
 
-TEST(XvfbSdl, PresentsExactlyWindowedAndLetterboxed) {
+using XvfbSdl = test::SdlSystemTest;
+
+TEST_F(XvfbSdl, PresentsExactlyWindowedAndLetterboxed) {
     ASSERT_TRUE(on_path("import"))
         << "ImageMagick's import is missing: install the package imagemagick";
     ASSERT_TRUE(on_path("openbox")) << "openbox is missing: install the package openbox";
@@ -146,7 +150,7 @@ TEST(XvfbSdl, PresentsExactlyWindowedAndLetterboxed) {
     Shown window;
     fill_pattern(window.picture);
     Window::Option option;
-    option.style = 0x02CA0000;
+    option.style = platform::kGameWindowStyle;
     option.Adjust(1280, 720);
     option.Center();
     window.Create(option);

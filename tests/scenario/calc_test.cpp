@@ -8,6 +8,7 @@
 #include "tests/scenario/scenario_test_util.h"
 #include "tests/scenario/support/test_host.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/raised.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ protected:
     Outcome evaluate(const std::string& text) {
         code = ScriptCode();
         Outcome outcome;
-        outcome.error = test::error_of([&] {
+        outcome.error = test::raised_message([&] {
             CalcCompiler::Compile(host, code, text.c_str());
             test::TestState state(host, code);
             state.run_to_end();
@@ -151,7 +152,7 @@ TEST_F(Calc, ParseNumberBases) {
     };
     for (const Case& c : cases) EXPECT_EQ(CalcCompiler::ParseNumber(c.text), c.value) << c.text;
     for (const char* bad : {"", "-", "-2147483649", "020000000000", "0x1g", "1-", "--1", "+1"})
-        EXPECT_EQ(test::error_of([&] { CalcCompiler::ParseNumber(bad); }),
+        EXPECT_EQ(test::raised_message([&] { CalcCompiler::ParseNumber(bad); }),
                   std::string("数値表記「") + bad + "」が不正")
             << bad;
 }

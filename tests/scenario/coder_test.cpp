@@ -4,6 +4,7 @@
 #include "scenario/script_coder.h"
 #include "tests/scenario/scenario_test_util.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/raised.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(Coder, ConstantsAreSharedAndThe897thRaises) {
     EXPECT_EQ(coder.AddConst(7), 128u);
     for (int32_t v = 1000; code.constants.size() < 896; ++v) coder.AddConst(v);
     EXPECT_EQ(coder.AddConst(-1), 129u);  // a value already there still resolves
-    EXPECT_EQ(test::error_of([&] { coder.AddConst(5); }), "定数オーバー");
+    EXPECT_EQ(test::raised_message([&] { coder.AddConst(5); }), "定数オーバー");
     EXPECT_EQ(code.constants.size(), 896u);
 }
 
@@ -45,11 +46,11 @@ TEST_F(Coder, StringsAreAppendedEvenWhenEqual) {
 TEST_F(Coder, NestingIsBoundedAt127) {
     for (int i = 0; i < 127; ++i) coder.Nest();
     EXPECT_EQ(coder.counter(), 127u);
-    EXPECT_EQ(test::error_of([&] { coder.CheckNest(); }), "ネスト不整合");
-    EXPECT_EQ(test::error_of([&] { coder.Nest(); }), "ネスト数オーバー");
+    EXPECT_EQ(test::raised_message([&] { coder.CheckNest(); }), "ネスト不整合");
+    EXPECT_EQ(test::raised_message([&] { coder.Nest(); }), "ネスト数オーバー");
     ScriptCode other;
     ScriptCoder fresh(other);
-    EXPECT_EQ(test::error_of([&] { fresh.Unnest(); }), "ネスト不整合");
+    EXPECT_EQ(test::raised_message([&] { fresh.Unnest(); }), "ネスト不整合");
 }
 
 TEST_F(Coder, NamedValuesCallSkipsZerosAndEmptiesInKeyOrder) {
@@ -85,21 +86,19 @@ TEST_F(Coder, FixAddrKeepsOpAndRegister) {
     coder.Emit(JPZ, 0);
     coder.FixAddr(0, 0xFFFFF);
     EXPECT_EQ(code.code[0], word_imm(JPZ, 1, 0xFFFFF));
-    EXPECT_EQ(test::error_of([&] { coder.FixAddr(1, 0); }),
+    EXPECT_EQ(test::raised_message([&] { coder.FixAddr(1, 0); }),
               "runtime error: ScriptCoder::FixAddr[148]");
-    EXPECT_EQ(test::error_of([&] { coder.FixAddr(0, 1u << 20); }),
+    EXPECT_EQ(test::raised_message([&] { coder.FixAddr(0, 1u << 20); }),
               "runtime error: ScriptCoder::FixAddr[148]");
     EXPECT_EQ(code.code[0], word_imm(JPZ, 1, 0xFFFFF));
 }
 
 TEST_F(Coder, FieldsThatDoNotFitRaise) {
-    const std::string emit_error = "runtime error: ScriptCoder::Emit[";
-    auto starts_with_emit = [&](const std::function<void()>& action) {
-        return test::error_of(action).rfind(emit_error, 0) == 0;
-    };
-    EXPECT_TRUE(starts_with_emit([&] { coder.Emit(LOAD, 1u << 20); }));
-    EXPECT_TRUE(starts_with_emit([&] { coder.Emit(IFEQ, 128, 1024); }));
-    EXPECT_TRUE(starts_with_emit([&] { coder.Emit(COM, 1024, 0); }));
+    const std::string immediate_error = "runtime error: ScriptCoder::Emit[21]";
+    const std::string field_error = "runtime error: ScriptCoder::Emit[27]";
+    EXPECT_EQ(test::raised_message([&] { coder.Emit(LOAD, 1u << 20); }), immediate_error);
+    EXPECT_EQ(test::raised_message([&] { coder.Emit(IFEQ, 128, 1024); }), field_error);
+    EXPECT_EQ(test::raised_message([&] { coder.Emit(COM, 1024, 0); }), field_error);
     EXPECT_TRUE(code.code.empty());
     coder.Emit(LOAD, (1u << 20) - 1);
     coder.Emit(IFEQ, 1023, 1023);
@@ -110,7 +109,7 @@ TEST_F(Coder, LabelsAndBindLists) {
     coder.Emit(NOP);
     coder.DefineLabel("x");
     EXPECT_EQ(code.labels.at("x"), 1u);
-    EXPECT_EQ(test::error_of([&] { coder.DefineLabel("x"); }), "重複ラベル「x」");
+    EXPECT_EQ(test::raised_message([&] { coder.DefineLabel("x"); }), "重複ラベル「x」");
 
     ScriptCoder::BindList names;
     names.Refer("b").Add(coder.size());
@@ -119,7 +118,7 @@ TEST_F(Coder, LabelsAndBindLists) {
     coder.Emit(CO, 0);
     names.Define("b", 9);
     names.Define("unused", 3);  // defined but never referred to: fine
-    EXPECT_EQ(test::error_of([&] { names.Define("b", 1); }), "重複定義「b」");
+    EXPECT_EQ(test::raised_message([&] { names.Define("b", 1); }), "重複定義「b」");
     names.Resolve(coder);
     EXPECT_EQ(code.code[1], word_imm(JP, 0, 9));
     EXPECT_EQ(code.code[2], word_imm(CO, 0, 9));
@@ -127,7 +126,7 @@ TEST_F(Coder, LabelsAndBindLists) {
     ScriptCoder::BindList missing;
     missing.Refer("zz");
     missing.Refer("aa");
-    EXPECT_EQ(test::error_of([&] { missing.Resolve(coder); }), "未解決ラベル「aa」");
+    EXPECT_EQ(test::raised_message([&] { missing.Resolve(coder); }), "未解決ラベル「aa」");
 }
 
 }  // namespace

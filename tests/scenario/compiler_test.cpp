@@ -5,6 +5,7 @@
 #include "tests/scenario/support/stub_commands.h"
 #include "tests/scenario/support/test_host.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/raised.h"
 #include "tests/support/text.h"
 
 namespace {
@@ -68,7 +69,7 @@ protected:
     void check(const RunCase& c) {
         test::TestHost host;
         host.add_file("f", c.source);
-        EXPECT_EQ(test::error_of([&] { host.run(); }), "") << c.name;
+        EXPECT_EQ(test::raised_message([&] { host.run(); }), "") << c.name;
         EXPECT_EQ(test::transcript().records, c.records) << c.name;
         for (auto [index, value] : c.variables)
             EXPECT_EQ(host.GetVar(index), value) << c.name << " var " << index;
@@ -344,7 +345,7 @@ TEST_F(Compiler, ErrorRows) {
         test::TestHost host;
         log.clear();
         host.add_file("f", c.source);
-        std::string raised = test::error_of([&] { host.Load("f"); });
+        std::string raised = test::raised_message([&] { host.Load("f"); });
         EXPECT_EQ(raised, c.raised) << c.source.substr(0, 40);
         std::vector<std::string> lines = log.lines();
         ASSERT_FALSE(lines.empty()) << c.source;
@@ -362,18 +363,21 @@ TEST_F(Compiler, FieldsTooLargeAreEmitErrors) {
     struct Case {
         std::string source;
         std::string raised;
+        std::string logged;
     } cases[] = {
-        {join_lines({".switch a", ".case" + values}), "compile error: f[2]"},  // a skip of 1024
-        {"?big = 1", "compile error: f[1]"},                                   // index 2^20
+        // a skip of 1024 does not fit the B field
+        {join_lines({".switch a", ".case" + values}), "compile error: f[2]",
+         "runtime error: ScriptCoder::Emit[27]"},
+        // an index of 2^20 does not fit the immediate
+        {"?big = 1", "compile error: f[1]", "runtime error: ScriptCoder::Emit[21]"},
     };
     for (const Case& c : cases) {
         test::TestHost host;
         host.variable_ids["big"] = 1 << 20;
         log.clear();
         host.add_file("f", c.source);
-        EXPECT_EQ(test::error_of([&] { host.Load("f"); }), c.raised);
-        EXPECT_EQ(log.lines().front().rfind("runtime error: ScriptCoder::Emit[", 0), 0u)
-            << log.lines().front();
+        EXPECT_EQ(test::raised_message([&] { host.Load("f"); }), c.raised);
+        EXPECT_EQ(log.lines().front(), c.logged);
     }
 }
 
@@ -449,7 +453,7 @@ TEST_F(Compiler, PlainBlocksOfACommandCloseAtEndAndHideFromSearches) {
         ScriptCode code;
         log.clear();
         std::string error =
-            test::error_of([&] { ScriptCompiler::Compile(host, code, "f", c.source); });
+            test::raised_message([&] { ScriptCompiler::Compile(host, code, "f", c.source); });
         EXPECT_EQ(error.empty(), !c.words.empty()) << c.source;
         if (!c.words.empty()) {
             EXPECT_EQ(code.code, c.words) << c.source;

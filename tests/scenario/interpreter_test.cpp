@@ -6,6 +6,7 @@
 #include "tests/scenario/scenario_test_util.h"
 #include "tests/scenario/support/test_host.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/raised.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ TEST_F(Interpreter, DivisionFaultsLeaveTheTargetUnwritten) {
         code.constants = {c.b, c.c, 99};
         code.code = {word(MOVE, 2, 130, 0), word(c.op, 2, 128, 129)};
         State state(host, code);
-        EXPECT_EQ(test::error_of([&] { state.Run(); }), c.message);
+        EXPECT_EQ(test::raised_message([&] { state.Run(); }), c.message);
         EXPECT_EQ(state.reg(2), 99);
         EXPECT_EQ(log.last(), c.message);
     }
@@ -254,7 +255,7 @@ TEST_F(Interpreter, GotoOfAnUnknownLabelRaises) {
     State state(host, code);
     state.Goto("");  // nothing
     EXPECT_EQ(state.pc(), 0u);
-    EXPECT_EQ(test::error_of([&] { state.Goto("nowhere"); }), "未定義のラベル「nowhere」");
+    EXPECT_EQ(test::raised_message([&] { state.Goto("nowhere"); }), "未定義のラベル「nowhere」");
 }
 
 TEST_F(Interpreter, MalformedCallsRaise) {
@@ -279,7 +280,7 @@ TEST_F(Interpreter, MalformedCallsRaise) {
         code.strings = {"one"};
         code.code = c.words;
         State state(host, code);
-        EXPECT_EQ(test::error_of([&] { state.Run(); }), c.message) << c.words.size();
+        EXPECT_EQ(test::raised_message([&] { state.Run(); }), c.message) << c.words.size();
     }
     EXPECT_TRUE(probe_records.empty());
 }

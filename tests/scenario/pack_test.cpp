@@ -11,6 +11,7 @@
 #include "tests/scenario/scenario_test_util.h"
 #include "tests/scenario/support/stub_commands.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/raised.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 #include "tools/pack/pack_writer.h"
@@ -71,7 +72,7 @@ TEST(ScenarioPack, PackedAndLooseFilesCallEachOther) {
     const std::string escape =
         from_hex("01000000 07") + "..\\..\\x" + from_hex("00000000 00000000");
     memory_in in(escape.data(), uint32_t(escape.size()));
-    EXPECT_EQ(test::error_of([&] { vm.Restore(in); }), "ロードエラー");
+    EXPECT_EQ(test::raised_message([&] { vm.Restore(in); }), "ロードエラー");
     EXPECT_EQ(saved(vm), before);
 }
 

@@ -15,4 +15,4 @@ ruvima_test(test_scenario
     ${CMAKE_CURRENT_LIST_DIR}/compiler_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/vm_test.cpp
     ${_scenario_pack_test}
-  LIBS ruvima_scenario ruvima_scenario_test_support ${_scenario_pack_libs} ruvima_base ruvima_platform)
+  LIBS ruvima_scenario ruvima_scenario_test_support ${_scenario_pack_libs} ruvima_base ruvima_platform ruvima_cp932)

@@ -22,16 +22,6 @@ inline std::string join_lines(std::initializer_list<std::string> lines) {
     return text;
 }
 
-// The text of the exception the action raises, or "" when it raises none.
-inline std::string error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return {};
-}
-
 inline uint32_t word(uint32_t op, uint32_t a, uint32_t b, uint32_t c) {
     return op << 27 | a << 20 | b << 10 | c;
 }

@@ -7,6 +7,7 @@
 #include "tests/scenario/support/stub_commands.h"
 #include "tests/scenario/support/test_host.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/raised.h"
 #include "tests/support/text.h"
 
 namespace {
@@ -48,7 +49,7 @@ TEST_F(Vm, CallOfTheEmptyNameWithATag) {
 
 TEST_F(Vm, CallWithoutArgumentAsksForTheEmptyName) {
     host.add_file("f", ".call");
-    EXPECT_EQ(test::error_of([&] { host.run(); }), "ロードエラー");
+    EXPECT_EQ(test::raised_message([&] { host.run(); }), "ロードエラー");
     EXPECT_EQ(host.instances().size(), 1u);
 }
 
@@ -56,7 +57,7 @@ TEST_F(Vm, BadTagRaisesAfterTheCalleeIsPushed) {
     host.add_file("f", join_lines({".call sub#nope", ".rec after"}));
     host.add_file("sub", ".rec insub");
     host.Load("f");
-    EXPECT_EQ(test::error_of([&] { host.Step(); }), "未定義のラベル「nope」");
+    EXPECT_EQ(test::raised_message([&] { host.Step(); }), "未定義のラベル「nope」");
     ASSERT_EQ(host.instances().size(), 2u);
     EXPECT_EQ(host.instances().back()->name(), "sub");
 }
@@ -155,7 +156,7 @@ TEST_F(Vm, LongNameIsCutOnSaving) {
     ASSERT_EQ(uint8_t(saved[4]), 255);
     test::TestHost other;
     other.add_file(name, ".rec long");
-    EXPECT_EQ(test::error_of([&] { restore(other, saved); }), "ロードエラー");
+    EXPECT_EQ(test::raised_message([&] { restore(other, saved); }), "ロードエラー");
     other.add_file(name.substr(0, 255), ".rec cut");
     restore(other, saved);
     EXPECT_EQ(other.instances().back()->name(), name.substr(0, 255));
@@ -174,7 +175,7 @@ TEST_F(Vm, LengthTestCountsTheHostsZero) {
     host.add_file("f", "ab");
     host.add_file("g", "abc");
     host.add_file("g0", std::string("ab\0c", 4));
-    EXPECT_EQ(test::error_of([&] { host.Load("f"); }), "runtime error: Script::Call[110]");
+    EXPECT_EQ(test::raised_message([&] { host.Load("f"); }), "runtime error: Script::Call[110]");
     EXPECT_EQ(log.last(), "runtime error: Script::Call[110]");
     host.run("g");
     host.run("g0");  // the text ends at the zero byte
@@ -187,7 +188,7 @@ TEST_F(Vm, FailedCallLeavesTheStacks) {
     host.Load("f");
     const std::string before = host.save();
     for (const char* name : {"bad", "missing"})
-        EXPECT_NE(test::error_of([&] { host.Call(name); }), "");
+        EXPECT_NE(test::raised_message([&] { host.Call(name); }), "");
     EXPECT_EQ(host.instances().size(), 1u);
     EXPECT_EQ(host.codes().size(), 1u);
     EXPECT_EQ(host.save(), before);
@@ -208,7 +209,8 @@ TEST_F(Vm, RunTimeFaultsLeaveTheVariable) {
         vm.add_file("f", c.source);
         vm.Load("f");
         std::string error;
-        for (int i = 0; i < 10 && error.empty(); ++i) error = test::error_of([&] { vm.Step(); });
+        for (int i = 0; i < 10 && error.empty(); ++i)
+            error = test::raised_message([&] { vm.Step(); });
         EXPECT_EQ(error, c.message);
         EXPECT_EQ(log.last(), c.message);
         EXPECT_EQ(vm.GetVar(c.variable), 0);
@@ -263,7 +265,7 @@ TEST_F(Restore, BadSectionsAreRefusedAndChangeNothing) {
     };
     for (const std::string& row : rows) {
         log.clear();
-        EXPECT_EQ(test::error_of([&] { restore(host, row); }), "無効なセーブデータ")
+        EXPECT_EQ(test::raised_message([&] { restore(host, row); }), "無効なセーブデータ")
             << test::hex_dump(row);
         expect_unchanged();
     }
@@ -275,14 +277,14 @@ TEST_F(Restore, PcAtTheEndAndOnBoundariesIsAccepted) {
         std::string row = from_hex("01000000 04") + "main" + from_hex("00000000 01000000 00000000");
         row[9] = char(pc);
         row[17] = char(pc);
-        EXPECT_EQ(test::error_of([&] { restore(host, row); }), "") << int(pc);
+        EXPECT_EQ(test::raised_message([&] { restore(host, row); }), "") << int(pc);
     }
 }
 
 TEST_F(Restore, MissingFileRaisesTheHostsError) {
     const std::string row = from_hex("02000000 01") + "x" + from_hex("00000000 00000000 04") +
                             "gone" + from_hex("00000000 00000000");
-    EXPECT_EQ(test::error_of([&] { restore(host, row); }), "ロードエラー");
+    EXPECT_EQ(test::raised_message([&] { restore(host, row); }), "ロードエラー");
     expect_unchanged();
 }
 
@@ -313,7 +315,7 @@ TEST_F(Restore, DamagedSectionsNeverRunOutsideTheCode) {
             row[random() % row.size()] = char(random() % 3 == 0 ? random() % 12 : random());
         if (random() % 4 == 0) row.resize(random() % row.size());
         log.clear();
-        std::string error = test::error_of([&] { restore(host, row); });
+        std::string error = test::raised_message([&] { restore(host, row); });
         if (!error.empty()) {
             EXPECT_TRUE(error == "無効なセーブデータ" || error == "ロードエラー")
                 << test::hex_dump(row);
@@ -322,7 +324,7 @@ TEST_F(Restore, DamagedSectionsNeverRunOutsideTheCode) {
         ++accepted;
         // Whatever was accepted runs from instruction starts only; commands may still fail.
         for (int i = 0; i < 20 && !host.instances().empty(); ++i)
-            test::error_of([&] { host.Step(); });
+            test::raised_message([&] { host.Step(); });
     }
     EXPECT_GT(accepted, 0);
 }

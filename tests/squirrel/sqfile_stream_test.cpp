@@ -51,6 +51,21 @@ TEST_F(SqfileStream, EmptyFilesAreMeasuredEachTime) {
     EXPECT_EQ(s.size(), 3u);
 }
 
+TEST_F(SqfileStream, RemainingCountsToTheEndAndIsZeroPastIt) {
+    dir.write("f", std::string(10, 'x'));
+    file_handle f = open("f", "rb");
+    sqfile_stream s(f.get());
+    struct Case {
+        uint32_t position;
+        uint32_t remaining;
+    } cases[] = {{0, 10}, {7, 3}, {10, 0}, {11, 0}, {1000, 0}};
+    for (const Case& c : cases) {
+        s.seek(c.position);
+        EXPECT_EQ(s.tell(), c.position);
+        EXPECT_EQ(s.remaining(), c.remaining) << c.position;
+    }
+}
+
 TEST_F(SqfileStream, ReadsWritesSeeksAndSkips) {
     file_handle f = open("r", "wb+");
     sqfile_stream s(f.get());

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/clock.h"
+#include "platform/time/clock.h"
 
 namespace test {
 

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "platform/debug.h"
+#include "platform/system/debug.h"
 
 namespace test {
 

@@ -1,28 +1,39 @@
 // imgdump [--out DIR] FILE...
 // Loads each file as the engine would and prints its frames; with --out, writes the base
 // image and every frame as <stem>-base.png and <stem>-<i>.png. Exits 1 if any file failed.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "base/buffer_io.h"
 #include "base/memory_stream.h"
 #include "image/load.h"
-#include "image/png_io.h"
-#include "platform/debug.h"
+#include "image/png_file.h"
+#include "platform/system/debug.h"
 #include "tools/imgdump/dump.h"
 
 namespace {
 
-bool read_whole_file(const std::string& path, std::string& bytes) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+struct file_closer {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The whole file, or false with the system's reason (a folder opens, then fails to read).
+bool read_whole_file(const std::string& path, std::string& bytes, std::string& reason) {
+    std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
+    if (file) {
+        char chunk[65536];
+        while (size_t n = std::fread(chunk, 1, sizeof chunk, file.get())) bytes.append(chunk, n);
+        if (!std::ferror(file.get())) return true;
+    }
+    reason = std::strerror(errno);
+    return false;
 }
 
 bool write_png(const Image& image, const std::filesystem::path& path) {
@@ -38,9 +49,9 @@ bool write_png(const Image& image, const std::filesystem::path& path) {
 }
 
 bool dump_one(const std::string& path, const std::string& out_dir) {
-    std::string bytes;
-    if (!read_whole_file(path, bytes)) {
-        std::fprintf(stderr, "%s: cannot read\n", path.c_str());
+    std::string bytes, reason;
+    if (!read_whole_file(path, bytes, reason)) {
+        std::fprintf(stderr, "%s: cannot read (%s)\n", path.c_str(), reason.c_str());
         return false;
     }
     try {
@@ -66,6 +77,11 @@ bool dump_one(const std::string& path, const std::string& out_dir) {
     }
 }
 
+constexpr const char* usage_text =
+    "usage: imgdump [--out DIR] FILE...\n"
+    "Prints the frames the engine's image loader makes of each file; with --out, also writes\n"
+    "each file's base picture and frames as PNG files into DIR.\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,6 +91,10 @@ int main(int argc, char** argv) {
     std::vector<std::string> files;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "-h" || arg == "--help") {
+            std::fputs(usage_text, stdout);
+            return 0;
+        }
         if (arg == "--out" && i + 1 < argc) {
             out_dir = argv[++i];
         } else {
@@ -82,10 +102,17 @@ int main(int argc, char** argv) {
         }
     }
     if (files.empty()) {
-        std::fputs("usage: imgdump [--out DIR] FILE...\n", stderr);
+        std::fputs(usage_text, stderr);
         return 2;
     }
     bool all_loaded = true;
-    for (const std::string& file : files) all_loaded = dump_one(file, out_dir) && all_loaded;
+    for (const std::string& file : files) {
+        try {
+            all_loaded = dump_one(file, out_dir) && all_loaded;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s: %s\n", file.c_str(), e.what());
+            all_loaded = false;
+        }
+    }
     return all_loaded ? 0 : 1;
 }

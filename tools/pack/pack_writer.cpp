@@ -1,11 +1,12 @@
 #include "tools/pack/pack_writer.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <system_error>
 
 #include "base/pack_format.h"
-#include "platform/cp932.h"
+#include "platform/text/cp932_convert.h"
 
 namespace {
 
@@ -32,6 +33,18 @@ using SourceTree = std::map<std::string, std::map<std::string, SourceFile>>;
 
 std::string shown(const std::filesystem::path& path) { return path.string(); }
 
+// Whether `path` lies inside `folder`, links and ".." resolved.
+bool lies_inside(const std::filesystem::path& folder, const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path outer = std::filesystem::weakly_canonical(folder, ec);
+    if (ec) return false;
+    std::filesystem::path inner = std::filesystem::weakly_canonical(path, ec);
+    if (ec) return false;
+    auto [outer_end, inner_end] =
+        std::mismatch(outer.begin(), outer.end(), inner.begin(), inner.end());
+    return outer_end == outer.end() && inner_end != inner.end();
+}
+
 bool collect(const std::filesystem::path& root, const std::filesystem::path& out, SourceTree& tree,
              std::string& error) {
     std::error_code ec;
@@ -39,14 +52,22 @@ bool collect(const std::filesystem::path& root, const std::filesystem::path& out
         error = "not a folder: " + shown(root);
         return false;
     }
+    // The pack would replace one of its own sources, or be packed into the next pack.
+    if (lies_inside(root, out)) {
+        error = "the pack would be written inside the folder it packs: " + shown(out);
+        return false;
+    }
     std::filesystem::recursive_directory_iterator it(root, ec), end;
     for (; !ec && it != end; it.increment(ec)) {
         const std::filesystem::path& path = it->path();
         std::error_code not_regular;
         if (!it->is_regular_file(not_regular)) continue;
-        // An earlier pack written into the folder is not packed into the next.
+        // Another name of the output (a hard link) would be overwritten while it is read.
         std::error_code no_pack_yet;
-        if (std::filesystem::equivalent(path, out, no_pack_yet)) continue;
+        if (std::filesystem::equivalent(path, out, no_pack_yet)) {
+            error = "the pack would overwrite a file it packs: " + shown(path);
+            return false;
+        }
         std::string folder_utf8 = path.parent_path().lexically_relative(root).generic_string();
         if (folder_utf8 == ".") folder_utf8.clear();
         std::string folder, name;

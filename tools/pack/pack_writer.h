@@ -35,7 +35,8 @@ std::string pack_build(std::string_view key_text, uint32_t version,
 // Packs every regular file below `root` into `out`: one record per folder, the folder key
 // being the relative folder joined with "/" and the file key the file name, both converted
 // UTF-8 -> CP932; folders and files in byte order of those keys. Refuses, writing nothing,
-// names without a CP932 form, two folders or two names of one folder that hash alike, and
-// files of 4 GiB or more. Returns false with the reason in `error`.
+// an `out` inside `root` (or another name of one of its files), names without a CP932 form, two
+// folders or two names of one folder that hash alike, and files of 4 GiB or more. Returns false
+// with the reason in `error`.
 bool pack_folder(const std::filesystem::path& root, const std::filesystem::path& out,
                  std::string_view key_text, uint32_t version, std::string& error);

@@ -4,33 +4,22 @@
 //   M          plays the movie named on the command line      Escape  closes
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "display/x_sound.h"
 #include "display/x_window.h"
-#include "platform/accelerator.h"
-#include "platform/window.h"
+#include "platform/system/system.h"
+#include "platform/win/accelerator.h"
+#include "platform/win/game_window.h"
+#include "platform/win/window.h"
+#include "tools/report_failures.h"
 
 namespace {
 
-constexpr WORD kEscapeCommand = 0xFF03;
-
-// The game window's accelerators: the Alt key itself, then the keys the game reads.
-std::vector<ACCEL> game_accelerators() {
-    std::vector<ACCEL> table = {
-        {FVIRTKEY | FALT, VK_MENU, 0}, {FVIRTKEY, VK_LEFT, 0xFF06},
-        {FVIRTKEY, VK_RIGHT, 0xFF07},  {FVIRTKEY, VK_DOWN, 0xFF09},
-        {FVIRTKEY, VK_UP, 0xFF08},     {FVIRTKEY, VK_PRIOR, 0xFF0B},
-        {FVIRTKEY, VK_NEXT, 0xFF0A},   {FVIRTKEY, VK_SPACE, 0xFF04},
-        {FVIRTKEY, VK_RETURN, 0xFF01}, {FVIRTKEY, VK_ESCAPE, kEscapeCommand},
-        {FVIRTKEY, VK_TAB, 0xFF1C},    {FVIRTKEY, VK_INSERT, 0xFF12},
-        {FVIRTKEY, VK_DELETE, 0xFF13}, {FVIRTKEY, VK_HOME, 0xFF10},
-        {FVIRTKEY, VK_END, 0xFF11},
-    };
-    for (WORD i = 0; i < 12; ++i) table.push_back({FVIRTKEY, WORD(VK_F1 + i), WORD(0xFF20 + i)});
-    return table;
-}
+using platform::kEscapeCommand;
 
 class CheckWindow : public XWindow {
 public:
@@ -92,6 +81,9 @@ private:
             case 'M':
                 if (movie_.empty() || !PlayMovie(movie_.c_str())) {
                     std::printf("movie failed\n");
+                    std::fprintf(stderr, "platform-check: %s\n",
+                                 movie_.empty() ? "no movie was named on the command line"
+                                                : (movie_ + ": cannot play it").c_str());
                     break;
                 }
                 while (IsMoviePlaying()) WaitMovie(1000);
@@ -121,6 +113,9 @@ private:
             tone_.SetVolume(1, 1);
             tone_.SetPan(pan, 100);
             tone_.Play(false);
+        } catch (const std::exception& e) {
+            std::printf("tone failed\n");
+            std::fprintf(stderr, "platform-check: tone: %s\n", e.what());
         } catch (...) {
             std::printf("tone failed\n");
         }
@@ -149,20 +144,27 @@ private:
     int mouse_y_ = 360;
 };
 
-}  // namespace
+constexpr const char* usage_text =
+    "usage: platform-check [MOVIE]\n"
+    "Opens the game window and prints its messages. Alt+Enter: full screen on and off;\n"
+    "T, L, R: a tone in the centre, left, right; M: plays MOVIE; Escape: closes.\n";
 
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
     CheckWindow window(argc > 1 ? argv[1] : "");
-    std::vector<ACCEL> records = game_accelerators();
+    std::vector<ACCEL> records = platform::game_accelerators();
     HACCEL table = platform::CreateAcceleratorTable(records.data(), int(records.size()));
     try {
         Window::Option option;
-        option.style = 0x02CA0000;  // caption, system menu, minimise box, clip children
+        option.style = platform::kGameWindowStyle;
         option.Adjust(1280, 720);
         option.Center();
         window.Create(option);
-    } catch (...) {
+    } catch (const std::exception&) {
         platform::DestroyAcceleratorTable(table);
+        // The back end's own reason (no display) says more than the raise that followed it.
+        const std::string& reason = platform::GetLastWindowFailure();
+        if (reason.empty()) throw;
+        std::fprintf(stderr, "platform-check: cannot create the window: %s\n", reason.c_str());
         return 1;
     }
     platform::ShowWindow(window.hwnd, SW_SHOW);
@@ -182,4 +184,16 @@ int main(int argc, char** argv) {
     }
     platform::DestroyAcceleratorTable(table);
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+        std::fputs(usage_text, stdout);
+        return 0;
+    }
+    // What the raisers log goes to ERROR.txt; the one who ran the check reads it here too.
+    platform::InstalledSystem system(platform::make_system());
+    return report_failures("platform-check", [&] { return run(argc, argv); });
 }

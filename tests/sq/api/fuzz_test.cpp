@@ -7,14 +7,14 @@
 #include <random>
 #include <vector>
 
-#include "tests/sq/api/vm_fixture.h"
+#include "tests/sq/support/vm_fixture.h"
 
 namespace sq_test {
 namespace {
 
 std::vector<std::string> seed_sources() {
     std::vector<std::string> out;
-    for (auto& entry : std::filesystem::directory_iterator(SQ_CASES_DIR)) {
+    for (auto& entry : std::filesystem::directory_iterator(SQ_SCRIPTS_DIR)) {
         if (entry.path().extension() != ".nut") continue;
         std::ifstream in(entry.path(), std::ios::binary);
         out.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -1,6 +1,6 @@
 // Instances seen from the host: type tags, user pointers, release hooks and
 // the cycle collector.
-#include "tests/sq/api/vm_fixture.h"
+#include "tests/sq/support/vm_fixture.h"
 
 namespace sq_test {
 namespace {

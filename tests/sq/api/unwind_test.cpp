@@ -1,7 +1,7 @@
 // C++ exceptions leave generators dead and threads idle; the VM stays usable.
 #include <stdexcept>
 
-#include "tests/sq/api/vm_fixture.h"
+#include "tests/sq/support/vm_fixture.h"
 
 namespace sq_test {
 namespace {

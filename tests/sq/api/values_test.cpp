@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "tests/sq/api/vm_fixture.h"
+#include "tests/sq/support/vm_fixture.h"
 
 namespace sq_test {
 namespace {

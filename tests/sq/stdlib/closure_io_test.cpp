@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "tests/sq/stdlib/vm_fixture.h"
+#include "tests/sq/support/vm_fixture.h"
 
 namespace {
 
@@ -70,9 +70,10 @@ function fail(t) {
 fail({});
 )";
 
-class ClosureIo : public sqstd_test::StdlibVm {
+class ClosureIo : public sq_test::StdlibVm {
 protected:
-    ClosureIo() {
+    void SetUp() override {
+        StdlibVm::SetUp();
         sq_setprintfunc(v, capture_print);
         sq_newclosure(v, record_where, 0);
         sq_seterrorhandler(v);
@@ -306,18 +307,14 @@ namespace {
 // Every conformance case compiled, written, read back and run prints what the directly
 // compiled case prints, error reports (with their lines) included.
 TEST(ClosureIoCases, EveryCaseRunsTheSameAfterARoundTrip) {
+    // every construct the compiler emits must pass the stream verifier; left out are the
+    // scripts that sleep or take long
     std::vector<std::filesystem::path> scripts;
-    // the language's own cases and conformance scripts: every construct the compiler emits
-    // must pass the stream verifier
-    const std::filesystem::path cases(RUVIMA_SQ_CASES);
-    for (const auto& folder : {cases, cases.parent_path() / "conformance"})
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().extension() == ".nut") scripts.push_back(entry.path());
-    // the library scripts that neither sleep nor take long
-    for (const char* name : {"08_stringlib", "string_format", "string_split_strip", "math", "blob",
-                             "io_files", "closures", "defects"})
-        scripts.push_back(std::filesystem::path(RUVIMA_SQSTD_SCRIPTS) /
-                          (std::string(name) + ".nut"));
+    for (const auto& entry : std::filesystem::directory_iterator(RUVIMA_SQ_SCRIPTS)) {
+        std::string stem = entry.path().stem().string();
+        if (entry.path().extension() == ".nut" && stem != "system" && stem != "regexp_constructs")
+            scripts.push_back(entry.path());
+    }
     ASSERT_GE(scripts.size(), 30u);
     for (const auto& path : scripts) {
         std::ifstream in(path, std::ios::binary);
@@ -330,13 +327,7 @@ TEST(ClosureIoCases, EveryCaseRunsTheSameAfterARoundTrip) {
             HSQUIRRELVM v = sq_open(1024);
             sq_setprintfunc(v, capture_print);
             sqstd_seterrorhandlers(v);
-            sq_pushroottable(v);
-            sqstd_register_bloblib(v);
-            sqstd_register_iolib(v);
-            sqstd_register_systemlib(v);
-            sqstd_register_mathlib(v);
-            sqstd_register_stringlib(v);
-            sq_pop(v, 1);
+            sqstd::register_standard_libraries(v);
             printed.clear();
             std::string outcome;
             if (SQ_FAILED(sq_compilebuffer(v, source.data(), SQInteger(source.size()), name.c_str(),
@@ -373,6 +364,8 @@ TEST(ClosureIoCases, EveryCaseRunsTheSameAfterARoundTrip) {
 #include "sq/sqopcodes.h"
 
 namespace {
+
+using namespace sq;
 
 // Builds closure streams by hand, field by field as the stream layout lays them out, so that
 // the verifier can be shown code no compiler would emit.
@@ -453,7 +446,7 @@ std::string hand_stream(const hand_proto& root) {
     return frame.out;
 }
 
-class ClosureStreamVerifier : public sqstd_test::StdlibVm {
+class ClosureStreamVerifier : public sq_test::StdlibVm {
 protected:
     // Reads the stream; on success calls the closure with the root table and gives its
     // integer result, on failure gives -1 with the error, the stack as it was.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sqstdblob.h>
 #include <sqstdio.h>
+#include <sqstdstring.h>
 
-#include "tests/sq/stdlib/vm_fixture.h"
+#include "tests/sq/support/vm_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text.h"
 
@@ -10,7 +12,7 @@ namespace {
 using test::BytesAre;
 using test::from_hex;
 
-class IoApi : public sqstd_test::StdlibVm {
+class IoApi : public sq_test::StdlibVm {
 protected:
     std::string script_path(const char* name) { return (dir.path() / name).string(); }
     test::TempDir dir;
@@ -24,14 +26,14 @@ TEST_F(IoApi, GetFileRefusesWhatIsNotAFile) {
     EXPECT_EQ(last_error(), "not a file");
     sq_pushinteger(v, 3);
     EXPECT_EQ(sqstd_getfile(v, -1, &f), SQ_ERROR);
-    ASSERT_TRUE(run("return blob(2)"));
+    ASSERT_TRUE(run_for_value("return blob(2)"));
     EXPECT_EQ(sqstd_getfile(v, -1, &f), SQ_ERROR);
     EXPECT_EQ(last_error(), "not a file");
     sq_settop(v, top);
 }
 
 TEST_F(IoApi, PrimitivesWorkOnAScriptOpenedFile) {
-    ASSERT_TRUE(run("return file(\"" + script_path("u") + "\", \"wb+\")"));
+    ASSERT_TRUE(run_for_value("return file(\"" + script_path("u") + "\", \"wb+\")"));
     SQFILE f = nullptr;
     ASSERT_EQ(sqstd_getfile(v, -1, &f), SQ_OK);
     char data[] = "0123456789";
@@ -45,7 +47,7 @@ TEST_F(IoApi, PrimitivesWorkOnAScriptOpenedFile) {
     sq_pop(v, 1);  // the last reference: the file closes
     EXPECT_EQ(dir.read("u"), "0123456789");
 
-    ASSERT_TRUE(run("return file(\"" + script_path("t") + "\", \"w+\")"));
+    ASSERT_TRUE(run_for_value("return file(\"" + script_path("t") + "\", \"w+\")"));
     ASSERT_EQ(sqstd_getfile(v, -1, &f), SQ_OK);
     EXPECT_EQ(sqstd_fwrite(const_cast<char*>("a\n"), 1, 2, f), 2);
     EXPECT_EQ(sqstd_fflush(f), 0);
@@ -54,10 +56,10 @@ TEST_F(IoApi, PrimitivesWorkOnAScriptOpenedFile) {
 }
 
 TEST_F(IoApi, SubclassInstancesAreFiles) {
-    ASSERT_TRUE(
-        run("class mine extends file { constructor(p) { ::file.constructor(p, \"wb\"); } }"
-            " return mine(\"" +
-            script_path("s") + "\")"));
+    ASSERT_TRUE(run_for_value(
+        "class mine extends file { constructor(p) { ::file.constructor(p, \"wb\"); } }"
+        " return mine(\"" +
+        script_path("s") + "\")"));
     SQFILE f = nullptr;
     EXPECT_EQ(sqstd_getfile(v, -1, &f), SQ_OK);
     EXPECT_NE(f, nullptr);
