@@ -8,7 +8,7 @@
 
 #include "base/error.h"
 #include "base/strings.h"
-#include "platform/never_destroyed.h"
+#include "platform/system/never_destroyed.h"
 #include "scenario/command.h"
 #include "squirrel/sq_holder.h"
 #include "stage/image_action.h"

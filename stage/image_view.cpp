@@ -5,7 +5,7 @@
 
 #include "game/image_resources.h"
 #include "image/pixel_ops.h"
-#include "platform/never_destroyed.h"
+#include "platform/system/never_destroyed.h"
 #include "squirrel/sq_holder.h"
 #include "stage/layers.h"
 #include "stage/mixes.h"

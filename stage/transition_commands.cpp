@@ -12,7 +12,7 @@
 #include "base/timer.h"
 #include "game/game_main.h"
 #include "image/pixel_ops.h"
-#include "platform/never_destroyed.h"
+#include "platform/system/never_destroyed.h"
 #include "scenario/command.h"
 #include "squirrel/sq_holder.h"
 #include "stage/image_view.h"

@@ -4,7 +4,7 @@
 
 #include "base/buffer_io.h"
 #include "image/image.h"
-#include "image/png_io.h"
+#include "image/png_file.h"
 
 namespace test {
 

@@ -73,6 +73,8 @@ TEST_F(Transitions, ViewsPreparedOneAfterTheOtherKeepTheirOwnPictures) {
 }
 
 TEST_F(Transitions, RepeatedTransitionsTakeNoNewPictureAfterTheFirst) {
+    // Without effects each one is a single frame; the pictures are taken all the same.
+    sq_stand_in::set_config("Effect", 0);
     RunLines(".img0 red\n..\n");
     const int made = transition_pictures_made();
     std::string lines;
