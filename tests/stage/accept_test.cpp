@@ -11,16 +11,16 @@
 namespace {
 
 using test::bgra;
+using test::black;
+using test::blue;
 using test::ExpectedFrame;
+using test::green;
 using test::Present;
 using test::present_at;
 using test::presents_from;
+using test::red;
+using test::white;
 
-constexpr uint32_t black = bgra(0, 0, 0, 255);
-constexpr uint32_t white = bgra(255, 255, 255, 255);
-constexpr uint32_t red = bgra(0, 0, 255, 255);
-constexpr uint32_t blue = bgra(255, 0, 0, 255);
-constexpr uint32_t green = bgra(0, 255, 0, 255);
 const std::string anchor = "1000 move 0 0\n";
 
 uint32_t uniform(uint32_t pixel) { return ExpectedFrame(pixel).Crc(); }
@@ -227,9 +227,12 @@ TEST_F(StageAccept, A9ShakeDisplacesTheLayersAndEndsDisplaced) {
                 shifted.At(x, y) = coord(x - dx, y - dy);
         screen = shifted;
         ASSERT_EQ(presents[e].crc, screen.Crc()) << "e " << e;
-        if (next < std::size(checks) && checks[next].e == e)
-            EXPECT_EQ(screen.At(640, 360), checks[next++].centre);
+        if (next < std::size(checks) && checks[next].e == e) {
+            EXPECT_EQ(screen.At(640, 360), checks[next].centre) << "e " << e;
+            ++next;
+        }
     }
+    EXPECT_EQ(next, std::size(checks));
     EXPECT_EQ(presents.back().crc, all.back().crc);
     EXPECT_TRUE(
         presents_from(RunScene(".img0 coord\n.wait -1\n.shake\n", anchor, 0), 1001).empty());

@@ -15,6 +15,13 @@ constexpr uint32_t bgra(uint32_t b, uint32_t g, uint32_t r, uint32_t a) {
     return b | g << 8 | r << 16 | a << 24;
 }
 
+// The fixtures' colours.
+constexpr uint32_t black = bgra(0, 0, 0, 255);
+constexpr uint32_t white = bgra(255, 255, 255, 255);
+constexpr uint32_t red = bgra(0, 0, 255, 255);
+constexpr uint32_t blue = bgra(255, 0, 0, 255);
+constexpr uint32_t green = bgra(0, 255, 0, 255);
+
 // A PNG's bytes; an offset other than (0, 0) is written as its oFFs chunk.
 std::string png_bytes(int width, int height, const PixelRule& rule, int offset_x = 0,
                       int offset_y = 0);

@@ -22,10 +22,12 @@
 namespace {
 
 using test::bgra;
+using test::black;
+using test::blue;
+using test::green;
+using test::red;
+using test::white;
 
-constexpr uint32_t black = bgra(0, 0, 0, 255);
-constexpr uint32_t green = bgra(0, 255, 0, 255);
-constexpr uint32_t red = bgra(0, 0, 255, 255);
 constexpr uint32_t night_green = bgra(0x11, 0xE9, 0x00, 0xFF);
 constexpr uint32_t night_red = bgra(0x11, 0x00, 0xEE, 0xFF);
 

@@ -14,10 +14,11 @@
 namespace {
 
 using test::bgra;
-
-constexpr uint32_t red = bgra(0, 0, 255, 255);
-constexpr uint32_t blue = bgra(255, 0, 0, 255);
-constexpr uint32_t white = bgra(255, 255, 255, 255);
+using test::black;
+using test::blue;
+using test::green;
+using test::red;
+using test::white;
 
 class Transitions : public test::StageTest {};
 
