@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "base/strings.h"
+#include "cp932/cp932.h"
 #include "platform/system/never_destroyed.h"
 #include "scenario/command.h"
 #include "squirrel/sq_holder.h"
@@ -242,8 +243,6 @@ public:
     }
 };
 
-// The tint words hold no ASCII letters, so comparing them with letter case ignored is comparing
-// their bytes.
 class FilterCommand : public ScriptCommand {
 public:
     FilterCommand() { Register("filter", this); }
@@ -262,7 +261,7 @@ public:
         const std::string word = arg.empty() ? std::string() : arg[0];
         Param param;
         for (const Tint& tint : tints) {
-            if (word != tint.word) continue;
+            if (!string_iequal(word, tint.word)) continue;
             param["add"].number = tint.add;
             param["sub"].number = tint.sub;
         }

@@ -146,6 +146,38 @@ TEST_F(Layers, ANewBackOrVisualPictureEmptiesEveryLayer) {
     }
 }
 
+// What the file holds at the draw shows, not what it held at the load; a name set several
+// times between two draws reads the file once, and a layer never drawn never reads it.
+TEST_F(Layers, PicturesLoadAtTheDrawOncePerNameChange) {
+    auto write_x = [this](uint32_t pixel) {
+        Write("image/actor/x.png", test::solid_png(100, 100, pixel));
+    };
+    write_x(green);
+    RunLines(".img0 black\n.img1 x\n");
+    write_x(red);
+    Page();
+    EXPECT_EQ(ScreenPixel(640, 700), red);
+    write_x(blue);
+    Page();
+    EXPECT_EQ(ScreenPixel(640, 700), red);
+    RunLines(".img1 x\n.img1 x\n.img1 x\n");
+    FinishLayerActions();
+    write_x(green);
+    Page();
+    EXPECT_EQ(ScreenPixel(640, 700), green);
+    std::string broken = test::solid_png(100, 100, green);
+    broken.resize(broken.size() / 2);
+    write_x(blue);
+    Write("image/actor/broken.png", broken);
+    test::LogCapture log;
+    RunLines(".img2 broken\n.imgx 1\n");
+    CommitLayers();
+    Page();
+    EXPECT_EQ(ScreenPixel(640, 700), green);
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(image_port(3).picture.Data());
+}
+
 TEST_F(Layers, AssignedPicturesGoByTheirFirstLetterAfterAClear) {
     RunLines(".filter 闇\n.img1 g100\n");
     FinishLayerActions();
