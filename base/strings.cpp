@@ -1,5 +1,6 @@
 #include "base/strings.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 
@@ -94,4 +95,17 @@ std::vector<uint16_t> string_to_char_codes(const std::string& text) {
         }
     }
     return codes;
+}
+
+int32_t atol32(const char* text) {
+    while (is_white(*text)) ++text;
+    bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    // One past the largest magnitude is enough to know the value saturates.
+    constexpr int64_t limit = int64_t(INT32_MAX) + 1;
+    int64_t magnitude = 0;
+    for (; *text >= '0' && *text <= '9'; ++text)
+        magnitude = std::min<int64_t>(magnitude * 10 + (*text - '0'), limit);
+    if (negative) return int32_t(-magnitude);
+    return int32_t(std::min<int64_t>(magnitude, INT32_MAX));
 }
