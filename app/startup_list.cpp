@@ -2,7 +2,9 @@
 
 #include <iterator>
 
+#include "app/embedding_wiring.h"
 #include "game/game_core.h"
+#include "squirrel/squirrel_unit.h"
 #include "stage/image_view.h"
 #include "stage/layers.h"
 
@@ -13,14 +15,14 @@ struct Unit {
     void (*exit)();
 };
 
-// In start-up order. Slots, as units join: the Squirrel holder and "system"; the image layers;
-// the transitions and effects; the sound channels and commands; the game core; the sound
-// system's lock and registry. The other units of the order (the sound device statics, "call"
-// and "load", the pack key seed, the blend tables) are ready from static set-up and have no
-// entry.
+// In start-up order: the script VM holder, then "system"; the image layers; the transitions and
+// effects; the sound channels and commands; the game core; the sound system's lock and
+// registry. A unit joins when its subsystem does. The other units of the order (the sound
+// device statics, "call" and "load", the pack key seed, the blend tables) are ready from static
+// set-up and have no entry.
 constexpr Unit units[] = {
-    {init_layers, exit_layers},
-    {init_transitions, exit_transitions},
+    {init_sq_holder, exit_sq_holder}, {init_system_command, exit_system_command},
+    {init_layers, exit_layers},       {init_transitions, exit_transitions},
     {init_game_core, exit_game_core},
 };
 
@@ -29,6 +31,8 @@ constexpr int unit_count = int(std::size(units));
 }  // namespace
 
 StartupList::StartupList() {
+    // The script VM reaches the game through the host from its first script on.
+    fill_embedding_host();
     try {
         for (; started_ < unit_count; ++started_) units[started_].init();
     } catch (...) {

@@ -16,6 +16,11 @@ file_stream::file_stream(const std::string& path, Access access) {
     if (!file_.is_open()) fail();
 }
 
+file_stream::file_stream(platform::File file, std::string name) : file_(std::move(file)) {
+    set_name(std::move(name));
+    if (!file_.is_open()) fail();
+}
+
 void file_stream::fail() const { throw_error("FIO error: %s", name()); }
 
 int64_t file_stream::checked(int64_t result) const {

@@ -16,6 +16,8 @@ public:
     // readers may share it. Writing: the file is created or truncated and nobody else may
     // open it meanwhile. The stream's name is the path's file name and extension.
     file_stream(const std::string& path, Access access);
+    // Over a file already open for writing; `name` serves the error messages.
+    file_stream(platform::File file, std::string name);
 
     // Whole counts: reads stop only at the end of the file, writes never stop short.
     uint32_t read(void* buffer, uint32_t count) override;
@@ -32,6 +34,8 @@ public:
     // The same on 64-bit offsets, for archives beyond 4 GiB.
     uint64_t remaining64() const;
     void seek64(uint64_t position);
+
+    platform::File& os_file() { return file_; }
 
 private:
     [[noreturn]] void fail() const;

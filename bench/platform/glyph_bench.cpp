@@ -10,22 +10,15 @@
 #include <optional>
 #include <vector>
 
+#include "bench/platform/glyph_inputs.h"
 #include "platform/media/face_resolver.h"
 #include "platform/media/glyph_codes.h"
 #include "platform/text/gdi.h"
 
 namespace {
 
-constexpr MAT2 kEightTimes{{0, 8}, {0, 0}, {0, 0}, {0, 8}};
-
-// The first 1000 codes of the level-1 kanji rows (0x889F on), skipping unused trail bytes.
-std::vector<UINT> kanji() {
-    std::vector<UINT> codes;
-    for (UINT lead = 0x88; codes.size() < 1000; ++lead)
-        for (UINT trail = lead == 0x88 ? 0x9F : 0x40; trail <= 0xFC && codes.size() < 1000; ++trail)
-            if (trail != 0x7F) codes.push_back(lead * 256 + trail);
-    return codes;
-}
+using bench_glyphs::first_kanji;
+using bench_glyphs::outline_pairs;
 
 void run(benchmark::State& state, LONG height) {
     LOGFONTA font{};
@@ -34,19 +27,9 @@ void run(benchmark::State& state, LONG height) {
     HFONT handle = platform::CreateFontIndirect(&font);
     HDC dc = platform::CreateCompatibleDC(nullptr);
     HGDIOBJ previous = platform::SelectObject(dc, handle);
-    const std::vector<UINT> codes = kanji();
+    const std::vector<UINT> codes = first_kanji(1000);
     std::vector<uint8_t> bits(1 << 20);
-    for (auto _ : state) {
-        for (UINT code : codes) {
-            GLYPHMETRICS gm;
-            DWORD size =
-                platform::GetGlyphOutline(dc, code, GGO_BITMAP, &gm, 0, nullptr, &kEightTimes);
-            if (size != GDI_ERROR && size > 0)
-                platform::GetGlyphOutline(dc, code, GGO_BITMAP, &gm, DWORD(bits.size()),
-                                          bits.data(), &kEightTimes);
-            benchmark::DoNotOptimize(bits.data());
-        }
-    }
+    for (auto _ : state) outline_pairs(dc, codes, bits);
     platform::SelectObject(dc, previous);
     platform::DeleteObject(handle);
     platform::DeleteDC(dc);
@@ -99,7 +82,7 @@ void BM_FreeTypeGrey24px(benchmark::State& state) {
         return;
     }
     std::vector<FT_UInt> glyphs;
-    for (UINT code : kanji())
+    for (UINT code : first_kanji(1000))
         glyphs.push_back(FT_Get_Char_Index(face.face, platform::glyph_code_to_unicode(code)));
     for (auto _ : state) {
         for (FT_UInt glyph : glyphs) {

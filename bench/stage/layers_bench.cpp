@@ -11,7 +11,6 @@
 
 #include "bench/image/bench_pictures.h"
 #include "bench/image/goal_summary.h"
-#include "squirrel/sq_holder_stand_in.h"
 #include "stage/image_port.h"
 #include "stage/image_view.h"
 #include "stage/layers.h"
@@ -196,9 +195,9 @@ long peak_rss_kib() {
 }  // namespace
 
 // Before the timed runs: peak memory over many transitions stays where the pool's pictures
-// put it.
+// put it. Without a script VM "Effect" reads 0, so each renders the layers once; the pictures
+// are taken and given back all the same.
 void print_transition_memory() {
-    sq_stand_in::set_config("Effect", 1);
     init_layers();
     init_transitions();
     const long before = peak_rss_kib();

@@ -42,6 +42,9 @@ public:
     int64_t seek(int64_t offset, Origin origin);
 
 private:
+    // The replacement creates its temporary file itself and flushes it before the rename.
+    friend class FileReplacement;
+
     explicit File(int fd) : fd_(fd) {}
     void close();
 

@@ -130,4 +130,22 @@ TEST(StringCharCodes, CombinesLeadAndTrailBytes) {
         EXPECT_EQ(string_to_char_codes(c.text), c.codes) << test::hex_dump(c.text);
 }
 
+TEST(Atol32, ReadsAsA32BitAtolAndSaturates) {
+    struct Case {
+        const char* text;
+        int32_t value;
+    };
+    for (const Case& c : {
+             Case{"12", 12}, Case{"12abc", 12}, Case{"  \t\n-7x", -7}, Case{"+3", 3}, Case{"", 0},
+             Case{"abc", 0}, Case{"-", 0}, Case{"- 5", 0}, Case{"2147483647", 2147483647},
+             Case{"2147483648", 2147483647}, Case{"3000000000", 2147483647},
+             Case{"99999999999999999999999", 2147483647}, Case{"-2147483648", INT32_MIN},
+             Case{"-3000000000", INT32_MIN}, Case{"-99999999999999999999999", INT32_MIN},
+             Case{"\xA0"
+                  "5",
+                  0},  // only ASCII white space is skipped
+         })
+        EXPECT_EQ(atol32(c.text), c.value) << c.text;
+}
+
 }  // namespace

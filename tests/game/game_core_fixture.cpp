@@ -4,7 +4,8 @@
 #include "game/game_main.h"
 #include "game/game_window.h"
 #include "platform/headless/headless.h"
-#include "squirrel/sq_holder_stand_in.h"
+#include "squirrel/sq_holder.h"
+#include "tests/squirrel/veltra_fixture.h"
 #include "tests/support/run_game.h"
 
 namespace test {
@@ -13,8 +14,7 @@ GameCoreTest::GameCoreTest()
     : game_(dir_.path() / "game"),
       game_dir_("RUVIMA_GAME_DIR", game_.c_str()),
       trace_("RUVIMA_HEADLESS_TRACE", (dir_.path() / "trace.txt").c_str()),
-      clock_("RUVIMA_HEADLESS_CLOCK", "virtual"),
-      config_("RUVIMA_TEST_CONFIG", nullptr) {
+      clock_("RUVIMA_HEADLESS_CLOCK", "virtual") {
     std::filesystem::create_directories(game_);
 }
 
@@ -23,13 +23,11 @@ GameCoreTest::~GameCoreTest() = default;
 void GameCoreTest::TearDown() {
     units_.reset();
     platform::headless::restart();
-    sq_stand_in::reset();
 }
 
 void GameCoreTest::Restart() {
     units_.reset();
     platform::headless::restart();
-    sq_stand_in::reset();
     units_ = std::make_unique<StartupList>();
 }
 
@@ -50,6 +48,17 @@ void GameCoreTest::OpenWindow() {
 
 std::vector<std::string> GameCoreTest::Trace() const {
     return read_lines(dir_.path() / "trace.txt");
+}
+
+void GameCoreTest::RunScript(const std::string& statements) {
+    std::string error;
+    ASSERT_TRUE(run_script(*SQ_::vm(), statements, &error)) << error;
+}
+
+int GameCoreTest::ScriptNumber(const std::string& expression) {
+    Veltra::Section section(SQ_::vm()->vm());
+    push_value(*SQ_::vm(), expression);
+    return SQ_::vm()->NumberAt(-1);
 }
 
 }  // namespace test

@@ -1,6 +1,6 @@
 // In-process runs of the game core over the headless back end: the start-up list is run for
-// each test over a fresh game folder (RUVIMA_GAME_DIR), with a trace, a virtual clock, the SQ_
-// stand-in reset, and optional scripted input.
+// each test over a fresh game folder (RUVIMA_GAME_DIR), with a trace, a virtual clock, a fresh
+// script VM, and optional scripted input.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -31,6 +31,10 @@ protected:
     // Creates the game window and drains its start-up messages.
     void OpenWindow();
     std::vector<std::string> Trace() const;
+    // Runs script statements on the game's VM (a "Config" table, a "SaveConfig"...).
+    void RunScript(const std::string& statements);
+    // The value of a script expression as an integer (0 when it is not a number).
+    int ScriptNumber(const std::string& expression);
 
     const std::filesystem::path& root() const { return dir_.path(); }
     const std::filesystem::path& game() const { return game_; }
@@ -41,7 +45,6 @@ private:
     ScopedEnv game_dir_;
     ScopedEnv trace_;
     ScopedEnv clock_;
-    ScopedEnv config_;
     std::optional<ScopedEnv> input_;
     std::unique_ptr<StartupList> units_;
 };

@@ -146,6 +146,23 @@ TEST_F(GameRun, AWindowThatCannotBeMadeEndsWithStatusOneAndKeepsStaticSav) {
     EXPECT_EQ(folder_names(game() / "save"), std::vector<std::string>{"static.sav"});
 }
 
+// Each switch writes the setting back through the scripts' SaveConfig; leaving full screen
+// restores the window as it was made.
+TEST_F(GameRun, AltReturnSwitchesAndSavesTheScreenSetting) {
+    Write("system/boot.txt",
+          "Config <- { Screen = 0, Movie = 1 };\n"
+          "function SaveConfig() { local f = file(\"cfg.bin\", \"ab\"); "
+          "f.writen(Config.Screen, 'i'); }\n");
+    WriteStart(".system boot\n");
+    GameRunResult r = Run("100 key MENU+RETURN\n200 key MENU+RETURN\n300 close\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(file_bytes(game() / "cfg.bin"), std::string("\x01\0\0\0\0\0\0\0", 8));
+    size_t on = index_of(r.trace, "fullscreen on");
+    size_t off = index_of(r.trace, "fullscreen off", on);
+    ASSERT_LT(off, r.trace.size());
+    EXPECT_LT(index_of(r.trace, "window pos 320,180 1280x720", off), r.trace.size());
+}
+
 // Names from scenario data never reach outside the game folder, nor block on a FIFO.
 TEST_F(GameRun, ACallOutsideTheGameFolderIsNotFound) {
     std::filesystem::path outside = root() / "outside.txt";
@@ -176,12 +193,12 @@ protected:
         std::filesystem::copy_file(test::movie_fixtures() / "tiny.mkv", game() / "tiny.mkv");
     }
 
+    // The boot script's "Config" holds Screen 0 and the given entries.
     GameRunResult RunMovie(const std::string& line, const std::string& input,
-                           const std::string& config = "Movie=1") {
-        WriteStart(line + "\n.quit\n");
-        test::GameRunOptions options = Options(input);
-        if (!config.empty()) options.environment = {"RUVIMA_TEST_CONFIG=" + config};
-        return Run(options);
+                           const std::string& config = ", Movie = 1") {
+        Write("system/boot.txt", "Config <- { Screen = 0" + config + " };\n");
+        WriteStart(".system boot\n" + line + "\n.quit\n");
+        return Run(Options(input));
     }
 };
 
@@ -229,10 +246,10 @@ TEST_F(MovieRun, NothingPlaysWhenMoviesAreOffOrUnnamed) {
         const char* line;
         const char* config;
     } cases[] = {
-        {".movie tiny.mkv", "Movie=0"},
+        {".movie tiny.mkv", ", Movie = 0"},
         {".movie tiny.mkv", ""},
-        {".movie", "Movie=1"},
-        {".movie ..\\outside.mkv", "Movie=1"},
+        {".movie", ", Movie = 1"},
+        {".movie ..\\outside.mkv", ", Movie = 1"},
     };
     std::filesystem::copy_file(test::movie_fixtures() / "tiny.mkv", root() / "outside.mkv");
     for (const Case& c : cases) {

@@ -12,7 +12,6 @@
 #include "platform/time/clock.h"
 #include "platform/win/window.h"
 #include "scenario/command.h"
-#include "squirrel/sq_holder_stand_in.h"
 #include "tests/game/game_core_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -209,7 +208,8 @@ TEST_F(GameServices, TheScreenSettingPicksWindowOrFullScreen) {
         SCOPED_TRACE(c.setting);
         Restart();
         OpenWindow();
-        if (c.setting >= 0) sq_stand_in::set_config("Screen", c.setting);
+        RunScript(c.setting >= 0 ? "Config <- { Screen = " + std::to_string(c.setting) + " };"
+                                 : "Config <- { Movie = 1 };");
         GameMain::RestoreScreen();
         GameWindowI& window = game_window();
         EXPECT_EQ(window.full_screen, c.full_screen);

@@ -9,10 +9,14 @@
 #include "game/game_core.h"
 #include "game/game_main.h"
 #include "platform/win/window.h"
-#include "squirrel/sq_holder_stand_in.h"
+#include "squirrel/sq_holder.h"
 #include "tests/game/game_core_fixture.h"
 
 namespace {
+
+// A boot script's settings, and a SaveConfig that counts its calls.
+constexpr char kConfig[] =
+    "Config <- { Screen = 0 }; saves <- 0; function SaveConfig() { ::saves++; }";
 
 class GameWindow : public test::GameCoreTest {};
 
@@ -49,6 +53,7 @@ TEST_F(GameWindow, KeysAndButtonsBecomeEventCodes) {
     // The points start after the first present, which moves the clock on by one frame.
     SetInput(script);
     Restart();
+    RunScript(kConfig);
     OpenWindow();
 
     std::vector<uint16_t> expected, recorded;
@@ -63,9 +68,8 @@ TEST_F(GameWindow, KeysAndButtonsBecomeEventCodes) {
     }
     EXPECT_EQ(recorded, expected);
     // Alt+Return, last, switched to full screen and wrote the setting back.
-    ASSERT_FALSE(sq_stand_in::config_calls().empty());
-    EXPECT_EQ(sq_stand_in::config_calls().back().key, "Screen");
-    EXPECT_EQ(sq_stand_in::config_calls().back().value, 1);
+    EXPECT_EQ(SQ_::GetConfig("Screen"), 1);
+    EXPECT_EQ(ScriptNumber("saves"), 1);
 }
 
 TEST_F(GameWindow, MouseWordsAreSignedSoTheLetterboxBarReadsNegative) {
@@ -95,19 +99,19 @@ TEST_F(GameWindow, TheWheelTurnsToPagesAndAZeroDeltaKeepsTheCode) {
 
 TEST_F(GameWindow, ADisplayChangeWritesTheScreenSettingBack) {
     OpenWindow();
+    RunScript(kConfig);
     GameWindowI& window = game_window();
     struct Case {
         bool full_screen, aspect_mode;
         int setting;
-    } cases[] = {{false, false, 0}, {false, true, 0}, {true, false, 1}, {true, true, 2}};
+    } cases[] = {{true, false, 1}, {false, true, 0}, {true, true, 2}, {false, false, 0}};
+    int saves = 0;
     for (const Case& c : cases) {
-        sq_stand_in::reset();
         window.full_screen = c.full_screen;
         window.aspect_mode = c.aspect_mode;
         window.WndProc(window.hwnd, WM_DISPLAYCHANGE, 32, 0);
-        ASSERT_EQ(sq_stand_in::config_calls().size(), 1u);
-        EXPECT_EQ(sq_stand_in::config_calls()[0].key, "Screen");
-        EXPECT_EQ(sq_stand_in::config_calls()[0].value, c.setting);
+        EXPECT_EQ(SQ_::GetConfig("Screen"), c.setting);
+        EXPECT_EQ(ScriptNumber("saves"), ++saves);
     }
     window.full_screen = window.aspect_mode = false;
 }

@@ -11,7 +11,6 @@
 #include "game/resources.h"
 #include "game/section_hooks.h"
 #include "platform/time/clock.h"
-#include "squirrel/sq_holder_stand_in.h"
 #include "tests/game/game_core_fixture.h"
 #include "tests/platform/movie_fixtures.h"
 
@@ -69,7 +68,7 @@ protected:
         // Start-up installs the owners' hooks; the counting ones go back on top.
         install_sound_hooks(&sound_);
         install_layer_hooks(&layers_);
-        sq_stand_in::set_config("Movie", movie_setting_);
+        RunScript("Config <- { Movie = " + std::to_string(movie_setting_) + " };");
         MountPacks();
         OpenWindow();
         uint32_t start = platform::tick_ms();

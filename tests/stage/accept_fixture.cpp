@@ -25,15 +25,24 @@ uint32_t ExpectedFrame::Crc() const {
 void StageAcceptTest::SetUp() {
     write_stage_fixtures(
         [this](const std::string& path, const std::string& bytes) { Write(path, bytes); });
-    Write("script/start.txt", ".load scene\n");
 }
 
 std::vector<Present> StageAcceptTest::RunScene(const std::string& lines, const std::string& input,
                                                int effect) {
+    // The scene is compiled by ".load", after the prologue has defined the hook its words pass
+    // through.
+    Write("script/start.txt",
+          ".system\n"
+          "Config <- { Effect = " +
+              std::to_string(effect) +
+              ", Screen = 0 };\n"
+              "function SaveConfig() {}\n"
+              "function ImageHook(word) { return word; }\n"
+              ".end\n"
+              ".load scene\n");
     Write("script/scene.txt", ".img0 black\n" + lines + ".quit\n");
     GameRunOptions options = Options(input);
     options.environment.push_back("RUVIMA_HEADLESS_FRAME=1");
-    options.environment.push_back("RUVIMA_TEST_CONFIG=Effect=" + std::to_string(effect));
     GameRunResult result = Run(options);
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.error_log, "");

@@ -1,5 +1,6 @@
-// The scenario checks: a game folder with the stage's pictures, whose "start" loads a scene of
-// the check's lines after ".img0 black" and before ".quit", run by ruvima-headless at 1 ms a
+// The scenario checks: a game folder with the stage's pictures, whose "start" sets the scripts'
+// "Config" and "ImageHook", then loads a scene of the check's lines after ".img0 black" and
+// before ".quit", run by ruvima-headless at 1 ms a
 // frame; the trace's presents, and whole expected frames built here to compare by CRC-32.
 #pragma once
 #include <cstdint>

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "squirrel/sq_holder_stand_in.h"
 #include "stage/image_action.h"
 #include "stage/image_port.h"
 #include "stage/layers.h"
+#include "tests/game/game_core_fixture.h"
 #include "tests/stage/command_harness.h"
 #include "tests/support/log_capture.h"
 
@@ -47,18 +47,16 @@ std::string compile_img3(const std::string& words) {
     return text;
 }
 
+// The layers alone, without a script VM: every word comes back from "ImageHook" as it went in.
 class ImageCommands : public ::testing::Test {
 protected:
-    void SetUp() override {
-        sq_stand_in::reset();
-        init_layers();
-    }
-    void TearDown() override {
-        exit_layers();
-        sq_stand_in::reset();
-    }
+    void SetUp() override { init_layers(); }
+    void TearDown() override { exit_layers(); }
     test::LogCapture log_;
 };
+
+// The start-up list with the scripts' VM, for a hook of the game's own.
+class ImageHookWords : public test::GameCoreTest {};
 
 TEST_F(ImageCommands, WordsCompileToTheirActions) {
     const std::string b = "{o 1, name b}";
@@ -113,10 +111,14 @@ TEST_F(ImageCommands, AnUnknownSymbolInAMovementWordFails) {
     }
 }
 
-TEST_F(ImageCommands, EveryWordPassesThroughTheImageHook) {
-    sq_stand_in::set_string_result("ImageHook", "g", "keep  girl");
-    sq_stand_in::set_string_result("ImageHook", "z", "");
-    sq_stand_in::set_string_result("ImageHook", "two", "a\tb\r\n");
+TEST_F(ImageHookWords, EveryWordPassesThroughTheImageHook) {
+    RunScript(
+        "function ImageHook(word) {"
+        "  if (word == \"g\") return \"keep  girl\";"
+        "  if (word == \"z\") return \"\";"
+        "  if (word == \"two\") return \"a\\tb\\r\\n\";"
+        "  return word;"
+        "}");
     EXPECT_EQ(compile_img3("g"), "{name girl}");
     EXPECT_EQ(compile_img3("z"), "");
     EXPECT_EQ(compile_img3("two"), "{o 1, name a} {o 1, name b}");

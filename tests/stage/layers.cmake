@@ -6,6 +6,7 @@ ruvima_test(test_stage_layers
     ${CMAKE_CURRENT_LIST_DIR}/layer_pictures.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stage_fixture.cpp
     ${CMAKE_SOURCE_DIR}/tests/game/game_core_fixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/squirrel/veltra_fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/image_commands_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transition_commands_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mixes_test.cpp

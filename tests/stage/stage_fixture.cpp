@@ -4,7 +4,6 @@
 
 #include "game/game_main.h"
 #include "game/resources.h"
-#include "squirrel/sq_holder_stand_in.h"
 #include "tests/stage/layer_pictures.h"
 
 namespace test {
@@ -13,9 +12,14 @@ void StageTest::SetUp() {
     GameCoreTest::SetUp();
     write_stage_fixtures(
         [this](const std::string& path, const std::string& bytes) { Write(path, bytes); });
-    sq_stand_in::set_config("Effect", 1);
+    RunScript("function ImageHook(word) { return word; }");
+    SetEffect(1);
     MountPacks();
     OpenWindow();
+}
+
+void StageTest::SetEffect(int effect) {
+    RunScript("Config <- { Effect = " + std::to_string(effect) + " };");
 }
 
 void StageTest::RunLines(const std::string& lines) {

@@ -1,5 +1,6 @@
 // The layers in-process over the headless back end and the start-up list, with the pictures of
-// layer_pictures.h in the game folder, the packs mounted, effects on and the window open.
+// layer_pictures.h in the game folder, the packs mounted, effects on, an "ImageHook" that
+// gives every word back, and the window open.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,6 +13,8 @@ namespace test {
 class StageTest : public GameCoreTest {
 protected:
     void SetUp() override;
+    // "Effect" of the scripts' "Config", the only setting the stage reads.
+    void SetEffect(int effect);
     // Runs scenario lines to their end as a file of their own.
     void RunLines(const std::string& lines);
     // 0xAARRGGBB of the game screen's pixel.

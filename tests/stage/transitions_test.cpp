@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "game/game_main.h"
-#include "squirrel/sq_holder_stand_in.h"
 #include "stage/image_port.h"
 #include "stage/image_view.h"
 #include "stage/layers.h"
@@ -75,7 +74,7 @@ TEST_F(Transitions, ViewsPreparedOneAfterTheOtherKeepTheirOwnPictures) {
 
 TEST_F(Transitions, RepeatedTransitionsTakeNoNewPictureAfterTheFirst) {
     // Without effects each one is a single frame; the pictures are taken all the same.
-    sq_stand_in::set_config("Effect", 0);
+    SetEffect(0);
     RunLines(".img0 red\n..\n");
     const int made = transition_pictures_made();
     std::string lines;
@@ -107,7 +106,7 @@ TEST_F(Transitions, CommitPutsEveryLayerAtItsEnd) {
 }
 
 TEST_F(Transitions, WithoutEffectsAChangeShowsAtOnceButMovementsPlay) {
-    sq_stand_in::set_config("Effect", 0);
+    SetEffect(0);
     RunLines(".img0 red\n.page\n.img0 blue\n");
     ImageView fade;
     fade.Start(1, 1000);

@@ -26,8 +26,8 @@ std::string name_of(const std::string& setting) { return setting.substr(0, setti
 
 // The inherited environment without anything that steers a game run.
 std::vector<std::string> base_environment() {
-    static const char* const steering[] = {
-        "RUVIMA_HEADLESS_", "RUVIMA_TEST_CONFIG=", "RUVIMA_GAME_DIR=", "HOME=", "XDG_", "TZ="};
+    static const char* const steering[] = {"RUVIMA_HEADLESS_", "RUVIMA_GAME_DIR=", "HOME=", "XDG_",
+                                           "TZ="};
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         bool drop = false;

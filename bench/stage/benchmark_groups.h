@@ -1,0 +1,14 @@
+// The groups of the stage benchmark: each registers its benchmarks and returns its goals.
+#pragma once
+#include <vector>
+
+#include "bench/image/goal_summary.h"
+
+namespace bench_stage {
+
+// Glyph rasterising uncached and cached, and a cached 100-glyph print, each against its peer.
+std::vector<bench_image::goal> register_text_benchmarks();
+// The glyph cache's bytes after many distinct codes, printed.
+void print_text_memory();
+
+}  // namespace bench_stage
