@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "bench/image/bench_pictures.h"
-#include "bench/image/goal_summary.h"
+#include "bench/stage/benchmark_groups.h"
 #include "stage/image_port.h"
 #include "stage/image_view.h"
 #include "stage/layers.h"
@@ -194,6 +194,8 @@ long peak_rss_kib() {
 
 }  // namespace
 
+namespace bench_stage {
+
 // Before the timed runs: peak memory over many transitions stays where the pool's pictures
 // put it. Without a script VM "Effect" reads 0, so each renders the layers once; the pictures
 // are taken and given back all the same.
@@ -226,3 +228,5 @@ std::vector<bench_image::goal> register_layer_benchmarks() {
         {"ours/blend_soft_wipe", "pixman/masked_blend", 0.35},
     };
 }
+
+}  // namespace bench_stage
