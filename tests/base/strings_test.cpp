@@ -149,3 +149,30 @@ TEST(Atol32, ReadsAsA32BitAtolAndSaturates) {
 }
 
 }  // namespace
+
+TEST(Atol32, ParsesLikeAtolAndSaturatesAtTheInt32Limits) {
+    struct Case {
+        const char* text;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {"44100", 44100},
+        {" \t\n44100", 44100},
+        {"+88200x", 88200},
+        {"-5", -5},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"+-5", 0},
+        {"12 34", 12},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MIN},
+        {"4295011396", INT32_MAX},  // wraps to 44100 through a 32-bit long
+        {"99999999999999999999999", INT32_MAX},
+        {"-99999999999", INT32_MIN},
+        {"007", 7},
+    };
+    for (const Case& c : cases) EXPECT_EQ(atol32(c.text), c.expected) << '"' << c.text << '"';
+}
