@@ -98,14 +98,13 @@ std::vector<uint16_t> string_to_char_codes(const std::string& text) {
 }
 
 int32_t atol32(const char* text) {
-    while (is_white(*text)) ++text;
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+') ++text;
-    // One past the largest magnitude is enough to know the value saturates.
-    constexpr int64_t limit = int64_t(INT32_MAX) + 1;
-    int64_t magnitude = 0;
-    for (; *text >= '0' && *text <= '9'; ++text)
-        magnitude = std::min<int64_t>(magnitude * 10 + (*text - '0'), limit);
-    if (negative) return int32_t(-magnitude);
-    return int32_t(std::min<int64_t>(magnitude, INT32_MAX));
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
+    const bool negative = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    // Accumulated as a magnitude one past INT32_MAX at most, so both limits saturate exactly.
+    const int64_t limit = negative ? int64_t(INT32_MAX) + 1 : INT32_MAX;
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) value = std::min(limit, value * 10 + (*p - '0'));
+    return int32_t(negative ? -value : value);
 }

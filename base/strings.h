@@ -32,9 +32,8 @@ std::vector<std::string> string_split_lines(const std::string& text);
 std::u16string string_to_wide(const std::string& text);
 std::string string_from_wide(const std::u16string& text);
 
-// atol's reading on a 32-bit long: leading white space, an optional sign, then decimal digits up
-// to the first other byte; 0 when no digit follows. Values beyond the 32-bit range saturate at
-// 2147483647 and -2147483648.
+// atol that cannot wrap: leading white space, an optional sign, then the decimal digits up to
+// the first other byte, saturated at the int32 limits; 0 when no digit follows.
 int32_t atol32(const char* text);
 
 // One code per character: lead * 256 + trail for a double-byte character (a lead byte at the

@@ -1,9 +1,10 @@
-# ruvima_test(NAME SOURCES a.cpp b.cpp LIBS ruvima_base ruvima_platform ...)
-# Binaries that link the headless back end run with its system installed.
+# ruvima_test(NAME SOURCES a.cpp b.cpp LIBS ruvima_base ruvima_platform ... [LABELS tsan])
 # One GoogleTest binary registered with CTest, test by test. Object libraries
-# do not pass their objects on transitively, so LIBS names every one needed.
+# do not pass their objects on transitively, so LIBS names every one needed. A binary labelled
+# tsan also joins the target ruvima_tsan_tests, all that the ThreadSanitizer tree builds.
+# Binaries that link the headless back end run with its system installed.
 function(ruvima_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(ruvima_platform_headless IN_LIST T_LIBS)
     set(_main ruvima_test_main_headless)
@@ -13,7 +14,25 @@ function(ruvima_test name)
   target_link_libraries(${name} PRIVATE ${_main} ${T_LIBS} ruvima_test_support GTest::gtest GTest::gmock
     Threads::Threads)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES TIMEOUT 300 LABELS "${T_LABELS}")
+  if("tsan" IN_LIST T_LABELS)
+    ruvima_tsan_target(${name})
+  endif()
+endfunction()
+
+# Adds a test binary to what the ThreadSanitizer tree builds.
+function(ruvima_tsan_target name)
+  if(NOT TARGET ruvima_tsan_tests)
+    add_custom_target(ruvima_tsan_tests)
+  endif()
+  add_dependencies(ruvima_tsan_tests ${name})
+endfunction()
+
+# One test of a binary, labelled tsan, for the ThreadSanitizer tree.
+function(ruvima_tsan_test binary test)
+  ruvima_tsan_target(${binary})
+  add_test(NAME ${test}.tsan COMMAND ${binary} --gtest_filter=${test})
+  set_tests_properties(${test}.tsan PROPERTIES LABELS tsan TIMEOUT 300)
 endfunction()
 
 # ruvima_bench(NAME SOURCES a.cpp LIBS ...): a Google Benchmark binary, built but not run by the test command.

@@ -102,6 +102,21 @@ unsigned XSoundBuf::GetPosition() {
     return buffer_ ? buffer_->GetPosition() : 0;
 }
 
+int XSoundBuf::volume() {
+    Guard guard(platform::SoundLock());
+    return buffer_ ? buffer_->volume() : 0;
+}
+
+int XSoundBuf::pan() {
+    Guard guard(platform::SoundLock());
+    return buffer_ ? buffer_->pan() : 0;
+}
+
+unsigned XSoundBuf::size() {
+    Guard guard(platform::SoundLock());
+    return buffer_ ? buffer_->bytes() : 0;
+}
+
 // Computed in double and clamped: the device takes nothing below silence, so a tiny value
 // must land on silence rather than be refused and leave the buffer louder.
 int XSoundBuf::VolumeToCentibels(int64_t value, int64_t full) {

@@ -44,6 +44,12 @@ public:
     void SetVolume(int64_t value, int64_t full);
     void SetPan(int64_t value, int64_t range);
 
+    // The buffer's last volume and pan in hundredths of a decibel, and its size in bytes; 0
+    // without a buffer.
+    int volume();
+    int pan();
+    unsigned size();
+
     static int VolumeToCentibels(int64_t value, int64_t full);
     static int PanToCentibels(int64_t value, int64_t range);
 

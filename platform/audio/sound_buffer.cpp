@@ -115,6 +115,16 @@ uint32_t SoundBuffer::GetPosition() const {
     return uint32_t(position_ >> 32) * 2 * channels_;
 }
 
+int32_t SoundBuffer::volume() const {
+    std::lock_guard lock(mixer_.mutex());
+    return volume_;
+}
+
+int32_t SoundBuffer::pan() const {
+    std::lock_guard lock(mixer_.mutex());
+    return pan_;
+}
+
 void SoundBuffer::SetVolume(int32_t centibels) {
     std::lock_guard lock(mixer_.mutex());
     volume_ = std::clamp(centibels, kSilence, 0);

@@ -48,6 +48,9 @@ public:
     // Hundredths of a decibel: volume -10000 to 0; pan -10000 (left only) to 10000 (right only).
     void SetVolume(int32_t centibels);
     void SetPan(int32_t centibels);
+    // The last volume and pan set, clamped, in hundredths of a decibel.
+    int32_t volume() const;
+    int32_t pan() const;
 
     uint32_t channels() const { return channels_; }
     uint32_t rate() const { return rate_; }

@@ -266,6 +266,15 @@ public:
             Backend::ClockNotify();
     }
     void ClockLeave() override { clock_.LeaveLockstep(); }
+    void ClockThreadStarting() override {
+        if (config_.virtual_clock) clock_.ThreadStarting();
+    }
+    void ClockThreadBegins() override {
+        if (config_.virtual_clock) clock_.ThreadBegins();
+    }
+    void ClockThreadNotStarted() override {
+        if (config_.virtual_clock) clock_.ThreadNotStarted();
+    }
 
     void IdlePump(bool reset) override {
         if (!config_.virtual_clock) return;

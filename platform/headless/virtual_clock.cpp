@@ -28,6 +28,10 @@ void VirtualClock::Advance(uint64_t ms) {
     uint64_t target = Now() + ms;
     for (;;) {
         std::unique_lock lock(mutex_);
+        // A thread just started, or let run by a stop, gets to its next wait first.
+        if (running_ > 0 &&
+            !changed_.wait_for(lock, kLockstepPatience, [this] { return running_ == 0; }))
+            running_ = 0;
         uint64_t now = Now();
         uint64_t stop = target;
         bool stopping = false;
@@ -114,6 +118,21 @@ void VirtualClock::Notify() {
 size_t VirtualClock::Waiting() {
     std::lock_guard lock(mutex_);
     return waiters_.size();
+}
+
+void VirtualClock::ThreadStarting() {
+    std::lock_guard lock(mutex_);
+    ++running_;
+}
+
+void VirtualClock::ThreadBegins() { released_by = this; }
+
+void VirtualClock::ThreadNotStarted() {
+    {
+        std::lock_guard lock(mutex_);
+        if (running_ > 0) --running_;
+    }
+    changed_.notify_all();
 }
 
 void VirtualClock::LeaveLockstep() {

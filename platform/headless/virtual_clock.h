@@ -42,6 +42,13 @@ public:
     // A thread that was let run by a stop and will not wait again (it ends) says so here, so
     // the advance that stopped for it goes on at once.
     void LeaveLockstep();
+    // A thread about to be made counts as running at once (ThreadStarting, on the thread that
+    // makes it), until its first wait or its end; ThreadBegins, first thing on the new thread,
+    // makes that thread the one the count stands for. Every advance first waits for such
+    // threads, as it does for threads a stop let run.
+    void ThreadStarting();
+    void ThreadBegins();
+    void ThreadNotStarted();
     // How many threads wait on the clock now.
     size_t Waiting();
 

@@ -55,6 +55,13 @@ public:
     virtual bool ClockWait(uint32_t ms, const std::function<bool()>& woken);
     virtual void ClockNotify();
     virtual void ClockLeave() {}
+    // A thread is about to be made: under a lockstep clock it counts as running from now until
+    // its first clock wait or its end, so that no advance moves time on before it first waits.
+    virtual void ClockThreadStarting() {}
+    // The first thing the new thread does: it takes that count over.
+    virtual void ClockThreadBegins() {}
+    // The thread could not be made: the count goes.
+    virtual void ClockThreadNotStarted() {}
 };
 
 class DialogRunner {

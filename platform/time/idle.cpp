@@ -47,5 +47,8 @@ bool WaitOnClock(uint32_t ms, const std::function<bool()>& woken) {
 }
 void NotifyClockWaiters() { backend().ClockNotify(); }
 void LeaveClockLockstep() { backend().ClockLeave(); }
+void ClockThreadStarting() { backend().ClockThreadStarting(); }
+void ClockThreadBegins() { backend().ClockThreadBegins(); }
+void ClockThreadNotStarted() { backend().ClockThreadNotStarted(); }
 
 }  // namespace platform

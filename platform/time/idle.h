@@ -24,6 +24,12 @@ bool WaitOnClock(uint32_t ms, const std::function<bool()>& woken);
 void NotifyClockWaiters();
 // A thread that was let run by a virtual-clock stop and will not wait again (it is ending).
 void LeaveClockLockstep();
+// Around the start of a worker thread: before it is made, first thing on it, and when it
+// could not be made. Under the virtual clock a new thread joins the lockstep at once, so the
+// main thread's time stands still until the new thread first waits.
+void ClockThreadStarting();
+void ClockThreadBegins();
+void ClockThreadNotStarted();
 
 }  // namespace platform
 

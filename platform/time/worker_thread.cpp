@@ -41,8 +41,10 @@ bool WorkerThread::start(std::function<void()> body, std::string& error) {
         std::lock_guard lock(mutex_);
         finished_ = false;
     }
+    ClockThreadStarting();
     try {
         thread_ = std::thread([this, body = std::move(body)] {
+            ClockThreadBegins();
             body();
             // The body may have been let run by a virtual-clock stop; it will not wait again.
             LeaveClockLockstep();
@@ -53,6 +55,7 @@ bool WorkerThread::start(std::function<void()> body, std::string& error) {
             ended_.notify_all();
         });
     } catch (const std::system_error& e) {
+        ClockThreadNotStarted();
         std::lock_guard lock(mutex_);
         finished_ = true;
         error = e.what();

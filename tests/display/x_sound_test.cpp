@@ -148,6 +148,37 @@ TEST_F(XSoundTest, WithoutADeviceInitAndCreateRaiseAndEverythingElseIsANoOp) {
     buffer.Stop();
     EXPECT_FALSE(buffer.IsPlaying());
     EXPECT_EQ(buffer.GetPosition(), 0u);
+    EXPECT_EQ(buffer.volume(), 0);
+    EXPECT_EQ(buffer.pan(), 0);
+    EXPECT_EQ(buffer.size(), 0u);
+}
+
+TEST_F(XSoundTest, AccessorsAnswerTheLastValuesSetInCentibels) {
+    sound_.Init(nullptr);
+    XSoundBuf buffer;
+    buffer.Create(2, 44100, 400);
+    EXPECT_EQ(buffer.size(), 400u);
+    EXPECT_EQ(buffer.volume(), 0);
+    EXPECT_EQ(buffer.pan(), 0);
+    struct Case {
+        int64_t volume;
+        int64_t pan;
+        int expected_volume;
+        int expected_pan;
+    };
+    const Case cases[] = {{500000, -50, -602, -602},
+                          {0, 100, -10000, 10000},
+                          {2000000, -300, 0, -10000},
+                          {250000, 0, -1204, 0}};
+    for (const Case& c : cases) {
+        buffer.SetVolume(c.volume, 1000000);
+        buffer.SetPan(c.pan, 100);
+        EXPECT_EQ(buffer.volume(), c.expected_volume) << c.volume;
+        EXPECT_EQ(buffer.pan(), c.expected_pan) << c.pan;
+    }
+    buffer.Release();
+    EXPECT_EQ(buffer.volume(), 0);
+    EXPECT_EQ(buffer.size(), 0u);
 }
 
 TEST_F(XSoundTest, TermTakesTheBuffersAwayAndCreateAfterItRaises) {

@@ -13,6 +13,7 @@
 #include "platform/headless/input_script.h"
 #include "platform/time/clock.h"
 #include "platform/time/idle.h"
+#include "platform/time/worker_thread.h"
 #include "platform/win/window.h"
 #include "tests/platform/recording_window.h"
 #include "tests/support/temp_dir.h"
@@ -136,6 +137,36 @@ TEST_F(Headless, AWaitCanBeWokenBeforeItsDeadline) {
             EXPECT_EQ(platform::tick_ms(), before);
         }
     }
+}
+
+TEST_F(Headless, ANewThreadJoinsTheLockstepBeforeTimeMovesOn) {
+    // The body is slow to reach its first wait; the advances right after the start must not
+    // run ahead of it.
+    std::atomic<uint32_t> woke[2] = {0, 0};
+    std::atomic<int> waits{0};
+    std::string error;
+    platform::WorkerThread worker;
+    ASSERT_TRUE(worker.start(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            for (int i = 0; i < 2; ++i) {
+                platform::WaitOnClock(300, nullptr);
+                woke[i] = platform::tick_ms();
+                ++waits;
+            }
+        },
+        error));
+    platform::SleepMs(10);
+    EXPECT_EQ(platform::tick_ms(), 10u);
+    platform::SleepMs(990);
+    // A body that fell behind still gets its waits done, so that it can be joined.
+    for (int i = 0; i < 100 && waits < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        platform::SleepMs(100);
+    }
+    worker.join();
+    EXPECT_EQ(woke[0].load(), 300u);
+    EXPECT_EQ(woke[1].load(), 600u);
 }
 
 TEST_F(Headless, APeriodicWaitOnTheClockRunsInLockstep) {
