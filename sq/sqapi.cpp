@@ -39,11 +39,6 @@ SQRESULT api_error(HSQUIRRELVM v, const char* text) {
     return SQ_ERROR;
 }
 
-SQInteger float_to_int(SQFloat f) {
-    if (std::isnan(f) || f >= 2147483648.0f || f < -2147483648.0f) return INT_MIN;
-    return static_cast<SQInteger>(f);
-}
-
 // Runs an operation that may raise a script error; converts it to SQ_ERROR.
 template <class F>
 SQRESULT guarded(HSQUIRRELVM v, F f) {
@@ -671,10 +666,7 @@ SQRESULT sq_set(HSQUIRRELVM v, SQInteger idx) {
     SQRESULT r = guarded(v, [&] { ok = v->set(self, key, val, true); });
     v->pop(2);
     if (SQ_FAILED(r)) return r;
-    if (!ok)
-        return api_error(
-            v, fmt_text(TXT_INDEX_MISSING, key._type == OT_STRING ? str_of(key)->text.c_str() : "?")
-                   .c_str());
+    if (!ok) return api_error(v, index_missing_text(key).c_str());
     return SQ_OK;
 }
 SQRESULT sq_get(HSQUIRRELVM v, SQInteger idx) {
@@ -918,7 +910,10 @@ const SQChar* sq_getlocal(HSQUIRRELVM v, SQUnsignedInteger level, SQUnsignedInte
     }
     idx -= static_cast<SQUnsignedInteger>(cl->outers.size());
     SQInteger pc = f.pc > 0 ? f.pc - 1 : 0;
-    for (auto& l : fp->locals) {
+    // the locals live at the current instruction, most recently declared first: `this`
+    // comes last
+    for (auto it = fp->locals.rbegin(); it != fp->locals.rend(); ++it) {
+        const LocalVarInfo& l = *it;
         if (l.name.is_null() || pc < l.start_pc || (l.end_pc >= 0 && pc >= l.end_pc)) continue;
         if (idx-- == 0) {
             v->push(v->stack[f.base + l.slot]);

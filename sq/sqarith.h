@@ -12,6 +12,13 @@
 
 namespace sq {
 
+// Integers order by the sign of their 32-bit wrapping difference, as scripts were written
+// to expect (so 2000000000 > -2000000000 is false).
+inline SQInteger integer_compare(SQInteger x, SQInteger y) {
+    auto d = static_cast<int32_t>(static_cast<uint32_t>(x) - static_cast<uint32_t>(y));
+    return d < 0 ? -1 : d > 0 ? 1 : 0;
+}
+
 inline SQInteger integer_arith(SQVM& v, int op, SQInteger sx, SQInteger sy) {
     uint32_t x = static_cast<uint32_t>(sx), y = static_cast<uint32_t>(sy);
     uint32_t r = 0;

@@ -23,13 +23,11 @@ SQInteger push_result(HSQUIRRELVM v, ObjPtr o) {
     return 1;
 }
 
-SQInteger float_to_int(SQFloat f) {
-    if (std::isnan(f) || f >= 2147483648.0f || f < -2147483648.0f) return INT_MIN;
-    return static_cast<SQInteger>(f);
-}
-
-// Clamps and checks a [start, end) range the way slice() does for strings and arrays.
-bool slice_range(HSQUIRRELVM v, SQInteger len, SQInteger& start, SQInteger& end) {
+// The [start, end) range of slice(): a negative bound counts from the end once; an array
+// slice may still start before the first element (those places hold null), a string
+// slice may not.
+bool slice_range(HSQUIRRELVM v, SQInteger len, SQInteger& start, SQInteger& end,
+                 bool start_before_first = false) {
     SQInteger top = sq_gettop(v);
     ObjPtr s = arg(v, 2);
     start = s._type == OT_INTEGER ? s._unVal.nInteger : float_to_int(s._unVal.fFloat);
@@ -40,12 +38,16 @@ bool slice_range(HSQUIRRELVM v, SQInteger len, SQInteger& start, SQInteger& end)
     }
     if (start < 0) start += len;
     if (end < 0) end += len;
-    if (start < 0 || end > len || start > len) {
-        throw_text(v, TXT_SLICE_RANGE);
+    if (end < start) {
+        throw_text(v, TXT_WRONG_INDEXES);
         return false;
     }
-    if (start > end) {
-        throw_text(v, TXT_WRONG_INDEXES);
+    // the padding before the first element is bounded: a far negative start would ask for
+    // more memory than any array could hold
+    constexpr SQInteger longest_padding = SQInteger{1} << 24;
+    bool start_ok = start >= 0 || (start_before_first && start >= -longest_padding);
+    if (end > len || !start_ok) {
+        throw_text(v, TXT_SLICE_RANGE);
         return false;
     }
     return true;
@@ -119,7 +121,7 @@ SQInteger base_type(HSQUIRRELVM v) {
 SQInteger base_getstackinfos(HSQUIRRELVM v) {
     SQInteger level;
     sq_getinteger(v, 2, &level);
-    SQInteger real = level + 1;  // skip this native's own frame
+    SQInteger real = level;  // level 0 is this native's own frame
     SQStackInfos si;
     if (level < 0 || SQ_FAILED(sq_stackinfos(v, real, &si))) return push_result(v, ObjPtr());
     ObjPtr t = SQTable::make(v->shared());
@@ -308,8 +310,7 @@ SQInteger array_remove(HSQUIRRELVM v) {
     SQInteger idx;
     sq_getinteger(v, 2, &idx);
     auto& vals = values_of(v);
-    if (idx < 0 || static_cast<size_t>(idx) >= vals.size())
-        return throw_text(v, TXT_INDEX_OUT_OF_RANGE);
+    if (idx < 0 || static_cast<size_t>(idx) >= vals.size()) return throw_text(v, TXT_IDX_RANGE);
     ObjPtr old = vals[static_cast<size_t>(idx)];
     vals.erase(vals.begin() + idx);
     return push_result(v, std::move(old));
@@ -331,72 +332,100 @@ SQInteger array_reverse(HSQUIRRELVM v) {
 SQInteger array_slice(HSQUIRRELVM v) {
     auto& vals = values_of(v);
     SQInteger start, end;
-    if (!slice_range(v, static_cast<SQInteger>(vals.size()), start, end)) return SQ_ERROR;
+    if (!slice_range(v, static_cast<SQInteger>(vals.size()), start, end, true)) return SQ_ERROR;
     ObjPtr out = SQArray::make(v->shared(), 0);
-    obj_of<SQArray>(out)->values.assign(vals.begin() + start, vals.begin() + end);
+    auto& part = obj_of<SQArray>(out)->values;
+    if (start < 0) part.resize(static_cast<size_t>(-start));
+    part.insert(part.end(), vals.begin() + std::max<SQInteger>(start, 0), vals.begin() + end);
     return push_result(v, std::move(out));
 }
 
-// Merge sort on a private copy: any comparator (inconsistent, throwing or one
-// that resizes the array) can only change the order, never the memory read.
-bool sort_less_equal(HSQUIRRELVM v, const ObjPtr& cmp, const ObjPtr& a, const ObjPtr& b, bool& ok) {
-    SQInteger c;
-    if (cmp.is_null()) {
-        try {
-            c = v->compare(a, b);
-        } catch (ScriptError&) {
-            ok = false;
-            return false;
+// The heap sort scripts were written against, comparator calls included (an element is
+// compared with itself too), on a private copy: a comparator that resizes the array can
+// only change the order, never the memory read.
+class heap_sorter {
+public:
+    heap_sorter(HSQUIRRELVM v, ObjPtr cmp, std::vector<ObjPtr> values)
+        : v_(v), cmp_(std::move(cmp)), a_(std::move(values)) {}
+
+    // False with the error set when a comparison failed.
+    bool sort() {
+        if (a_.size() <= 1) return true;
+        auto n = static_cast<SQInteger>(a_.size());
+        for (SQInteger i = n / 2; i >= 0; --i)
+            if (!sift(i, n - 1)) return false;
+        for (SQInteger i = n - 1; i >= 1; --i) {
+            std::swap(a_[0], a_[static_cast<size_t>(i)]);
+            if (!sift(0, i - 1)) return false;
         }
-    } else {
-        v->push(cmp);
-        v->push(v->roottable);
-        v->push(a);
-        v->push(b);
-        ObjPtr r;
-        if (!v->call(3, false, &r)) {
-            ok = false;
-            return false;
-        }
-        if (r._type == OT_INTEGER)
-            c = r._unVal.nInteger;
-        else if (r._type == OT_FLOAT)
-            c = r._unVal.fFloat < 0 ? -1 : r._unVal.fFloat > 0 ? 1 : 0;
-        else {
-            v->last_error = SQString::make(TXT_SORT_COMPARE);
-            ok = false;
-            return false;
-        }
+        return true;
     }
-    return c <= 0;
-}
+    std::vector<ObjPtr>& values() { return a_; }
+
+private:
+    bool sift(SQInteger root, SQInteger bottom) {
+        while (root * 2 <= bottom) {
+            SQInteger child = root * 2, c = 0;
+            if (child != bottom) {
+                if (!compare(child, child + 1, c)) return false;
+                if (c <= 0) ++child;
+            }
+            if (!compare(root, child, c)) return false;
+            // the first node's first child is itself: a comparator that finds an element
+            // smaller than itself would otherwise swap it with itself for ever
+            if (c >= 0 || child == root) break;
+            std::swap(a_[static_cast<size_t>(root)], a_[static_cast<size_t>(child)]);
+            root = child;
+        }
+        return true;
+    }
+    bool compare(SQInteger x, SQInteger y, SQInteger& out) {
+        // copies: the comparator runs script code while the values sit in the vector
+        ObjPtr a = a_[static_cast<size_t>(x)], b = a_[static_cast<size_t>(y)];
+        if (cmp_.is_null()) {
+            try {
+                out = v_->compare(a, b);
+                return true;
+            } catch (ScriptError&) {
+                return false;
+            }
+        }
+        v_->push(cmp_);
+        v_->push(v_->roottable);
+        v_->push(a);
+        v_->push(b);
+        ObjPtr r;
+        if (!v_->call(3, false, &r)) {
+            // a thrown text stays; anything else thrown says only that the comparator failed
+            if (v_->last_error._type != OT_STRING)
+                v_->last_error = SQString::make(TXT_SORT_COMPARE);
+            return false;
+        }
+        if (r._type == OT_INTEGER) {
+            out = r._unVal.nInteger;
+        } else if (r._type == OT_FLOAT) {
+            out = float_to_int(r._unVal.fFloat);
+        } else {
+            v_->last_error = SQString::make(TXT_SORT_NUMERIC);
+            return false;
+        }
+        return true;
+    }
+
+    HSQUIRRELVM v_;
+    ObjPtr cmp_;
+    std::vector<ObjPtr> a_;
+};
+
 SQInteger array_sort(HSQUIRRELVM v) {
     ObjPtr cmp = sq_gettop(v) >= 2 ? arg(v, 2) : ObjPtr();
     ObjPtr self = arg(v, 1);
-    std::vector<ObjPtr> work = obj_of<SQArray>(self)->values, tmp(work.size());
-    bool ok = true;
-    for (size_t width = 1; width < work.size() && ok; width *= 2) {
-        for (size_t lo = 0; lo < work.size() && ok; lo += 2 * width) {
-            size_t mid = std::min(lo + width, work.size()),
-                   hi = std::min(lo + 2 * width, work.size());
-            size_t i = lo, j = mid, k = lo;
-            while (i < mid && j < hi && ok) {
-                if (sort_less_equal(v, cmp, work[i], work[j], ok))
-                    tmp[k++] = work[i++];
-                else
-                    tmp[k++] = work[j++];
-            }
-            if (!ok) break;
-            while (i < mid) tmp[k++] = work[i++];
-            while (j < hi) tmp[k++] = work[j++];
-            for (size_t x = lo; x < hi; ++x) work[x] = tmp[x];
-        }
-    }
-    if (!ok) {
+    heap_sorter sorter(v, cmp, obj_of<SQArray>(self)->values);
+    if (!sorter.sort()) {
         v->error_set_in_native = true;
         return SQ_ERROR;
     }
-    obj_of<SQArray>(self)->values = std::move(work);
+    obj_of<SQArray>(self)->values = std::move(sorter.values());
     return 0;
 }
 

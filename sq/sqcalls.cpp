@@ -182,7 +182,6 @@ int SQVM::start_call(SQInteger fi, SQInteger nargs, bool entry, bool raiseerror)
             ObjPtr inst = create_instance(c);
             stack[fi + 1] = inst;
             if (c->constructor.is_null()) {
-                if (nargs != 1) raise_text(TXT_WRONG_PARAMS);
                 truncate(fi);
                 push(std::move(inst));
                 return 0;
@@ -206,13 +205,14 @@ int SQVM::start_call(SQInteger fi, SQInteger nargs, bool entry, bool raiseerror)
         case OT_USERDATA: {
             ObjPtr fn;
             if (!meta_method(f, "_call", fn)) break;
-            // _call(original_this, args...) runs with the called object as this
-            ensure(top + 1);
-            for (SQInteger i = top; i > fi + 1; --i) stack[i] = std::move(stack[i - 1]);
-            ++top;
-            stack[fi + 1] = f;
-            stack[fi] = fn;
-            return start_call(fi, nargs + 1, entry, raiseerror);
+            // _call(original_this, args...) runs with the called object as this; what it
+            // throws does not pass through: the object then cannot be called
+            std::vector<SQObject> args(stack.begin() + fi + 1, stack.begin() + fi + 1 + nargs);
+            ObjPtr result;
+            if (!call_metamethod(fn, f, nargs, args.data(), result)) break;
+            truncate(fi);
+            push(std::move(result));
+            return 0;
         }
         default:
             break;
@@ -234,6 +234,8 @@ int SQVM::call_ex(SQInteger nargs, bool raiseerror, ObjPtr* result) {
         return call_done;
     } catch (ScriptError&) {
         try {
+            // a call that failed before any script frame ran (a native, a wrong argument
+            // count) is reported only when nothing catches it
             if (raiseerror && traps.empty() && !error_reported) report_error(last_error);
         } catch (...) {
             truncate(fi);
@@ -304,7 +306,9 @@ bool SQVM::handle_error(SQInteger entry) {
         frames.back().pc = t.catch_pc;
         return true;
     }
-    if (traps.empty() && frames[static_cast<size_t>(entry)].raiseerror && !error_reported) {
+    // An error leaving a function called with errors raised is reported there, even when a
+    // caller catches it later, and again at each such call it leaves.
+    if (frames[static_cast<size_t>(entry)].raiseerror) {
         try {
             report_error(err);
         } catch (...) {

@@ -1,5 +1,6 @@
 #include "sq/sqcompiler.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -74,6 +75,18 @@ private:
     FuncState* fs_ = nullptr;
     int depth_ = 0;
     SQInteger last_line_ = -1;
+    // Line information is kept per statement: every instruction carries the line where the
+    // statement it belongs to starts, so an error inside a statement spread over several
+    // lines reports the statement's first line.
+    SQInteger statement_line_ = 1;
+    struct StatementLine {
+        Compiler& c;
+        SQInteger outer;
+        explicit StatementLine(Compiler& cc) : c(cc), outer(cc.statement_line_) {
+            c.statement_line_ = c.lex_.token_line;
+        }
+        ~StatementLine() { c.statement_line_ = outer; }
+    };
 
     struct DepthGuard {
         Compiler& c;
@@ -105,9 +118,8 @@ private:
 
     SQInteger pc() const { return static_cast<SQInteger>(fs_->fp->code.size()); }
     SQInteger emit(OpCode op, SQInteger a = 0, SQInteger b = 0) {
-        // the line of the last token consumed: the construct being compiled
-        if (lex_.prev_line != last_line_) {
-            last_line_ = lex_.prev_line;
+        if (statement_line_ != last_line_) {
+            last_line_ = statement_line_;
             fs_->fp->lines.push_back({pc(), last_line_});
         }
         fs_->fp->code.push_back({op, a, b});
@@ -183,6 +195,7 @@ private:
     // --- statements
     void statement() {
         DepthGuard guard(*this);
+        StatementLine line(*this);
         switch (lex_.token) {
             case ';':
                 lex_.lex();
@@ -282,7 +295,13 @@ private:
                 emit(OP_POP);
                 break;
         }
-        optional_semicolon();
+        // a simple statement ends with ';', a line break (one inside a string does not
+        // count), '}' or the end; after a closing brace the next statement may follow
+        if (lex_.token == ';') {
+            lex_.lex();
+        } else if (lex_.prev_token != '}' && !end_of_statement()) {
+            error(TXT_END_OF_STATEMENT);
+        }
     }
 
     void if_statement() {
@@ -407,11 +426,19 @@ private:
         size_t keep = fs_->locals.size();
         comma_expression_value(false);
         expect(')');
-        SQInteger base = hidden_local();  // container
-        hidden_local();                   // iterator
+        SQInteger base = hidden_local();                // container
+        add_local(*fs_, SQString::make("@ITERATOR@"));  // iterator
         emit(OP_FOREACHPREP, base);
-        add_local(*fs_, key_name.empty() ? ObjPtr() : SQString::make(key_name));
+        add_local(*fs_, SQString::make(key_name.empty() ? "@INDEX@" : key_name));
         add_local(*fs_, SQString::make(val_name));
+        // reports list the iterator as declared after the key and the value
+        auto& infos = fs_->fp->locals;
+        std::rotate(infos.end() - 3, infos.end() - 2, infos.end());
+        auto key_info = static_cast<SQInteger>(infos.size()) - 3;
+        size_t n = fs_->locals.size();
+        fs_->locals[n - 3].info = key_info + 2;  // iterator
+        fs_->locals[n - 2].info = key_info;      // key
+        fs_->locals[n - 1].info = key_info + 1;  // value
         SQInteger loop_pc = emit(OP_FOREACH, base, -1);
         emit(OP_FOREACHGEN, base, -1);  // receives the value a generator yielded
         begin_loop();
@@ -620,7 +647,7 @@ private:
         }
         if (lex_.token == TK_ATTR_OPEN) {
             lex_.lex();
-            table_body(TK_ATTR_CLOSE, false);
+            table_body(TK_ATTR_CLOSE, emit(OP_NEWTABLE));
             flags |= 2;
         }
         expect('{');
@@ -633,7 +660,7 @@ private:
                 // attributes follow the key and value on the stack; compile them into a
                 // temporary local so that they can be pushed after
                 SQInteger tmp = hidden_local();
-                table_body(TK_ATTR_CLOSE, false);
+                table_body(TK_ATTR_CLOSE, emit(OP_NEWTABLE));
                 emit(OP_SETLOCAL, tmp);
                 emit(OP_POP);
                 mflags |= 2;
@@ -684,13 +711,15 @@ private:
             expression_value();
         }
     }
-    // Table constructor slots; the table is already on the stack.
-    void table_body(int terminator, bool push_table = true) {
-        if (!push_table) emit(OP_NEWTABLE);
+    // Table constructor slots; the table is already on the stack, made by the instruction at
+    // `newtable`, which learns the number of slots: the table is made that large.
+    void table_body(int terminator, SQInteger newtable) {
+        SQInteger slots = 0;
         while (lex_.token != terminator) {
             if (lex_.token == TK_EOF) error(TXT_EXPECTED_CLOSE_BRACE);
             slot_key_and_value();
             emit(OP_NEWSLOTKEEP);
+            fs_->fp->code[static_cast<size_t>(newtable)].a = ++slots;
             if (lex_.token == ',')
                 lex_.lex();
             else if (terminator == '}' && lex_.token == ';')
@@ -854,6 +883,12 @@ private:
                 tail_pending_ = false;
                 if (e.kind == ExpKind::value || e.kind == ExpKind::vargv) error(TXT_CANT_ASSIGN);
                 lex_.lex();
+                if (e.kind == ExpKind::freevar && (op == '=' || op == TK_NEWSLOT)) {
+                    // declared outers are copies taken when the closure was made (a
+                    // compound assignment computes its value and leaves the copy as it is)
+                    expression_value();
+                    error(TXT_FREE_VARIABLE_ASSIGNED);
+                }
                 if (op == TK_NEWSLOT) {
                     if (e.kind == ExpKind::name) {
                         // a bare name receives the slot in 'this'
@@ -865,6 +900,7 @@ private:
                         expression_value();
                         emit(OP_NEWSLOT);
                     } else {
+                        expression_value();
                         error(TXT_CANT_CREATE_LOCAL);
                     }
                 } else if (op == '=') {
@@ -905,9 +941,6 @@ private:
                 value();
                 emit(OP_SETLOCAL, e.index);
                 break;
-            case ExpKind::freevar:
-                value();
-                break;  // captured copies are read-only
             case ExpKind::object:
                 value();
                 emit(OP_SET);
@@ -1287,7 +1320,9 @@ private:
                 lex_.lex();
                 return e;
             case TK_THIS:
-                emit(OP_THIS);
+                // local 0: it can be assigned like any local
+                e.kind = ExpKind::local;
+                e.index = 0;
                 lex_.lex();
                 return e;
             case TK_VARGC:
@@ -1339,8 +1374,7 @@ private:
             }
             case '{':
                 lex_.lex();
-                emit(OP_NEWTABLE);
-                table_body('}');
+                table_body('}', emit(OP_NEWTABLE));
                 return e;
             case TK_FUNCTION:
                 lex_.lex();

@@ -88,15 +88,32 @@ bool SQVM::return_from_frame(ObjPtr v) {
 }
 
 void SQVM::lookup_name(const SQObject& key, ObjPtr& out) {
-    const ObjPtr& this_obj = stack[frames.back().base];
-    // the common cases first: a slot of this table or a member of this instance
-    if (const ObjPtr* v = own_slot(this_obj, key)) {
-        out = read_slot(*v);
-        return;
+    ObjPtr self = stack[frames.back().base];
+    get_in_frame(self, key, out);
+}
+
+bool SQVM::is_frame_this(const SQObject& obj) const {
+    return roottable._type == OT_TABLE && raw_equal(obj, stack[frames.back().base]) &&
+           !raw_equal(obj, roottable);
+}
+
+void SQVM::get_in_frame(const SQObject& self, const SQObject& key, ObjPtr& out) {
+    if (self._type != OT_NULL && get(self, key, out, false, true)) return;
+    // what `this` does not answer, the root table's own slots may (the root's delegate
+    // answered already when this is the root)
+    if (is_frame_this(self)) {
+        if (const ObjPtr* v = obj_of<SQTable>(roottable)->get(key)) {
+            out = read_slot(*v);
+            return;
+        }
     }
-    ObjPtr self = this_obj;
-    if (get(self, key, out, false, false)) return;
-    if (roottable._type == OT_TABLE && get(roottable, key, out, false, false)) return;
+    raise_index(key);
+}
+
+void SQVM::set_in_frame(const SQObject& self, const SQObject& key, const SQObject& val) {
+    if (self._type != OT_NULL && set(self, key, val, true)) return;
+    // an existing root slot takes what `this` does not; none is made
+    if (is_frame_this(self) && obj_of<SQTable>(roottable)->set(key, val)) return;
     raise_index(key);
 }
 
@@ -121,7 +138,7 @@ bool SQVM::has_key(const SQObject& obj, const SQObject& key) {
             return d._type == OT_TABLE && has_key(d, key);
         }
         default:
-            raise_text(fmt_text(TXT_IN, type_name(obj._type)));
+            return false;
     }
 }
 
@@ -147,6 +164,27 @@ void SQVM::binary_arith(int op) {
     arith(op, a, b, out);
     pop(2);
     push(std::move(out));
+}
+
+bool SQVM::append_to_local(const SQFunctionProto& fp, SQInteger next_pc, SQInteger base) {
+    const ObjPtr& left = stack[top - 2];
+    if (left._type != OT_STRING || next_pc >= static_cast<SQInteger>(fp.code.size())) return false;
+    const Instruction& next = fp.code[static_cast<size_t>(next_pc)];
+    if (next.op != OP_SETLOCAL) return false;
+    SQString* s = str_of(left);
+    const ObjPtr& local = stack[base + next.a];
+    // two references: the local and its copy being added to
+    if (s->refs != 2 || s->weak || local._type != OT_STRING || str_of(local) != s) return false;
+    const ObjPtr& right = stack[top - 1];
+    // a metamethod converting the right operand could give the string another owner
+    if (right._type & SQOBJECT_DELEGABLE) return false;
+    if (right._type == OT_STRING)
+        s->text += str_of(right)->text;
+    else
+        s->text += text_of(right);
+    s->rehash();
+    pop(1);
+    return true;
 }
 
 // The generator sits on the stack top; its frame continues above it and its
@@ -274,12 +312,13 @@ bool SQVM::run(SQInteger entry) {
                     continue;
                 case OP_GETNAME:
                 case OP_GETNAMEMETHOD: {
-                    // a name lookup reads tables and members only, never runs a script;
-                    // a missing name raises, which needs the true pc and top
-                    write_back();
-                    push_name(fp->literals[static_cast<size_t>(ins.a)], ins.op == OP_GETNAMEMETHOD);
-                    sp = stack.data() + top;
-                    limit = stack.data() + stack.size();
+                    // an own slot of this is read here; anything else may run _get, which
+                    // changes the frame list, or raise: the general path
+                    const ObjPtr* v =
+                        own_slot(stack[base], fp->literals[static_cast<size_t>(ins.a)]);
+                    if (!v) break;
+                    push_copy(read_slot(*v));
+                    if (ins.op == OP_GETNAMEMETHOD) push_copy(stack[base]);
                     continue;
                 }
                 case OP_JMP:
@@ -331,13 +370,13 @@ bool SQVM::run(SQInteger entry) {
                     replace_pair(OT_BOOL, (ins.op == OP_EQ ? eq : !eq) ? 1 : 0);
                     continue;
                 }
-#define SQ_COMPARE_CASE(OPCODE, TEST)                                             \
-    case OPCODE:                                                                  \
-        if (sp[-2]._type == OT_INTEGER && sp[-1]._type == OT_INTEGER) {           \
-            SQInteger x = sp[-2]._unVal.nInteger, y = sp[-1]._unVal.nInteger;     \
-            replace_pair(OT_BOOL, ((x < y ? -1 : x > y ? 1 : 0) TEST 0) ? 1 : 0); \
-            continue;                                                             \
-        }                                                                         \
+#define SQ_COMPARE_CASE(OPCODE, TEST)                                         \
+    case OPCODE:                                                              \
+        if (sp[-2]._type == OT_INTEGER && sp[-1]._type == OT_INTEGER) {       \
+            SQInteger x = sp[-2]._unVal.nInteger, y = sp[-1]._unVal.nInteger; \
+            replace_pair(OT_BOOL, (integer_compare(x, y) TEST 0) ? 1 : 0);    \
+            continue;                                                         \
+        }                                                                     \
         break;
                     SQ_COMPARE_CASE(OP_LT, <)
                     SQ_COMPARE_CASE(OP_LE, <=)
@@ -390,7 +429,13 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
     SQFunctionProto* const fp = cl->fp();
     const SQInteger base = fr->base;
     switch (ins.op) {
+        case OP_GETNAME:
+        case OP_GETNAMEMETHOD:
+            push_name(fp->literals[static_cast<size_t>(ins.a)], ins.op == OP_GETNAMEMETHOD);
+            break;
         case OP_ADD:
+            if (!append_to_local(*fp, fr->pc, base)) binary_arith(AR_ADD);
+            break;
         case OP_SUB:
         case OP_MUL:
         case OP_DIV:
@@ -419,11 +464,11 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
         }
         case OP_SETNAME: {
             const ObjPtr& key = fp->literals[static_cast<size_t>(ins.a)];
+            if (store_in_own_slot(stack[base], key, stack[top - 1])) break;
             ObjPtr val = stack[top - 1];
             ObjPtr self = stack[base];
-            if (set(self, key, val, false)) break;
-            if (roottable._type == OT_TABLE && set(roottable, key, val, false)) break;
-            raise_index(key);
+            set_in_frame(self, key, val);
+            break;
         }
         case OP_GET: {
             if (replace_with_own_slot(stack[top - 2], stack[top - 1])) {
@@ -432,7 +477,7 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
             }
             ObjPtr out;
             ObjPtr obj = stack[top - 2], key = stack[top - 1];
-            get_or_raise(obj, key, out);
+            get_in_frame(obj, key, out);
             pop(2);
             push(std::move(out));
             break;
@@ -442,7 +487,7 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
                 break;
             ObjPtr out;
             ObjPtr obj = stack[top - 1];
-            get_or_raise(obj, fp->literals[static_cast<size_t>(ins.a)], out);
+            get_in_frame(obj, fp->literals[static_cast<size_t>(ins.a)], out);
             pop();
             push(std::move(out));
             break;
@@ -455,7 +500,7 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
                 break;
             }
             ObjPtr obj = stack[top - 3], key = stack[top - 2], val = stack[top - 1];
-            if (obj._type == OT_NULL || !set(obj, key, val, true)) raise_index(key);
+            set_in_frame(obj, key, val);
             pop(3);
             push(std::move(val));
             break;
@@ -483,16 +528,16 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
         case OP_GETMETHOD: {
             ObjPtr obj = stack[top - 2], key = stack[top - 1], fn;
             ObjPtr self = obj;
-            if (obj._type == OT_CLASS && obj_of<SQClass>(obj)->members->get(key)) {
-                // a method fetched from a class and called from one of its instances
-                // runs on that instance: the way to reach overridden base methods
-                get_or_raise(obj, key, fn);
-                const ObjPtr& caller_this = stack[base];
-                if (caller_this._type == OT_INSTANCE &&
-                    instance_of(obj_of<SQInstance>(caller_this)->klass(), obj_of<SQClass>(obj)))
-                    self = caller_this;
+            if (obj._type == OT_CLASS) {
+                // a member called through its class runs with the caller's this (the way
+                // to reach overridden base methods); the class default delegate, which
+                // only calls reach, works on the class
+                if (get(obj, key, fn, false, true))
+                    self = stack[base];
+                else if (!get_default_delegate(obj, key, fn))
+                    get_in_frame(obj, key, fn);
             } else {
-                get_or_raise(obj, key, fn);
+                get_in_frame(obj, key, fn);
             }
             stack[top - 2] = std::move(fn);
             stack[top - 1] = std::move(self);
@@ -541,10 +586,9 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
         }
         case OP_INSTANCEOF: {
             ObjPtr a = stack[top - 2], b = stack[top - 1];
-            if (b._type != OT_CLASS)
-                raise_text(fmt_text(TXT_INSTANCEOF, type_name(a._type), type_name(b._type)));
-            bool r = a._type == OT_INSTANCE &&
-                     instance_of(obj_of<SQInstance>(a)->klass(), obj_of<SQClass>(b));
+            if (b._type != OT_CLASS || a._type != OT_INSTANCE)
+                raise_text(fmt_text(TXT_INSTANCEOF, type_name(b._type), type_name(a._type)));
+            bool r = instance_of(obj_of<SQInstance>(a)->klass(), obj_of<SQClass>(b));
             pop(2);
             push(ObjPtr::boolean(r));
             break;
@@ -579,7 +623,7 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
             break;
         }
         case OP_NEWTABLE:
-            push(SQTable::make(ss));
+            push(SQTable::make(ss, ins.a));
             break;
         case OP_NEWARRAY: {
             ObjPtr arr = SQArray::make(ss, 0);
@@ -667,8 +711,7 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
             if (!(k._type & SQOBJECT_NUMERIC))
                 raise_text(fmt_text(TXT_VARGV_TYPE, type_name(k._type)));
             SQInteger i = index_of(k);
-            if (i < 0 || static_cast<size_t>(i) >= fr->varargs.size())
-                raise_text(fmt_text(TXT_VARGV_INDEX, std::to_string(i).c_str()));
+            if (i < 0 || static_cast<size_t>(i) >= fr->varargs.size()) raise_text(TXT_VARGV_INDEX);
             stack[top - 1] = fr->varargs[static_cast<size_t>(i)];
             break;
         }
@@ -822,7 +865,7 @@ bool SQVM::foreach_next(SQInteger a) {
                 if (iter.is_null()) prev.reset();
                 ObjPtr idx;
                 SQObject arg = prev;
-                call_meta(container, "_nexti", 1, &arg, idx);
+                if (!call_metamethod(fn, container, 1, &arg, idx)) raise_text(TXT_NEXTI_FAILED);
                 if (idx.is_null()) return false;
                 ObjPtr v;
                 get_or_raise(container, idx, v);
@@ -833,17 +876,7 @@ bool SQVM::foreach_next(SQInteger a) {
             }
             if (container._type == OT_USERDATA)
                 raise_text(fmt_text(TXT_ITERATE, type_name(container._type)));
-            SQTable* t = obj_of<SQInstance>(container)->klass()->members;
-            SQInteger pos = iter._type == OT_INTEGER ? iter._unVal.nInteger : 0;
-            ObjPtr k, v;
-            SQInteger nxt = t->next(pos, k, v);
-            if (nxt < 0) return false;
-            ObjPtr out;
-            get(container, k, out, true, false);
-            stack[slot + 1] = ObjPtr::integer(nxt);
-            stack[slot + 2] = std::move(k);
-            stack[slot + 3] = std::move(out);
-            return true;
+            raise_text(TXT_NEXTI_FAILED);
         }
         case OT_NULL:
             return false;

@@ -71,6 +71,8 @@ void Lexer::next() {
         cur_ = 0;
         return;
     }
+    // the read that finds the end counts as a character too
+    ++column;
     SQInteger c = read_(up_);
     if (c == 0) {
         eof_ = true;
@@ -78,7 +80,6 @@ void Lexer::next() {
         return;
     }
     cur_ = static_cast<int>(c & 0xFF);
-    ++column;
 }
 
 void Lexer::error(const char* msg) { throw CompileError{msg}; }
@@ -123,6 +124,7 @@ const char* Lexer::token_text(int tok, char* buf) {
 
 int Lexer::lex() {
     prev_line = line;
+    prev_token = token;
     for (;;) {
         token_line = line;
         if (eof_ && cur_ == 0) return token = TK_EOF;
@@ -154,10 +156,7 @@ int Lexer::lex() {
                             }
                             continue;
                         }
-                        if (cur_ == '\n') {
-                            ++line;
-                            column = 0;
-                        }
+                        if (cur_ == '\n') ++line;  // the column runs on through a comment
                         next();
                     }
                     continue;
@@ -343,8 +342,7 @@ int Lexer::read_string(int delim, bool verbatim) {
         if (c == '\n') {
             if (!verbatim) error(TXT_NEWLINE_IN_A_CONSTANT);
             str.push_back('\n');
-            ++line;
-            column = 0;
+            ++line;  // the column runs on through a string
             next();
             continue;
         }

@@ -86,10 +86,14 @@ public:
     Lexer(SQLEXREADFUNC read, SQUserPointer up);
     int lex();  // next token
     int token = 0;
+    int prev_token = 0;
     std::string str;  // identifier or string literal bytes
     SQInteger ival = 0;
     SQFloat fval = 0;
-    SQInteger line = 1, column = 0;
+    // Where an error is reported: the line, and a count of the characters consumed (the one
+    // looked at next not included) since the start or the last newline between tokens,
+    // which counts as 1.
+    SQInteger line = 1, column = -1;
     SQInteger prev_line = 1;   // line where the previous token ended
     SQInteger token_line = 1;  // line where the current token starts
     static const char* token_text(int tok, char* buf);

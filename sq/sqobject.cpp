@@ -1,5 +1,8 @@
 #include "sq/sqobject.h"
 
+#include <algorithm>
+#include <atomic>
+
 #include "sq/sqvm.h"
 
 namespace sq {
@@ -63,28 +66,48 @@ SQCollectable::~SQCollectable() {
 }
 
 namespace {
-SQHash hash_bytes(std::string_view s) {
-    SQHash h = 2166136261u;
-    for (unsigned char c : s) h = (h ^ c) * 16777619u;
+
+// Long strings hash a bounded prefix, so that making a string costs no more than copying it.
+SQHash string_hash(std::string_view s) {
+    SQHash h = static_cast<SQHash>(s.size());
+    size_t step = (s.size() >> 5) | 1;
+    size_t hashed = s.size() / step;
+    for (size_t i = 0; i < hashed; ++i) {
+        // the byte as a signed char, widened to 16 bits
+        auto c = static_cast<uint16_t>(static_cast<signed char>(s[i]));
+        h ^= (h << 5) + (h >> 2) + c;
+    }
     return h;
 }
+
+std::atomic<SQHash> last_serial{0};
+
 void mark(const SQObject& o, std::vector<SQCollectable*>& work);
 }  // namespace
 
-SQString::SQString(std::string_view s) : text(s), hash(hash_bytes(s)) {}
+SQString::SQString(std::string_view s) : text(s), hash(string_hash(s)) {}
+SQString::SQString(std::string&& s) : text(std::move(s)), hash(string_hash(text)) {}
 ObjPtr SQString::make(std::string_view s) { return ObjPtr(OT_STRING, new SQString(s)); }
+ObjPtr SQString::adopt(std::string&& s) { return ObjPtr(OT_STRING, new SQString(std::move(s))); }
+void SQString::rehash() { hash = string_hash(text); }
 
-size_t ObjHash::operator()(const SQObject& o) const {
+SQHash hash_of_object(const SQObject& o) {
     switch (o._type) {
         case OT_STRING:
             return str_of(o)->hash;
         case OT_INTEGER:
         case OT_BOOL:
-            return std::hash<SQInteger>()(o._unVal.nInteger) ^ o._type;
+            return static_cast<SQHash>(o._unVal.nInteger);
         case OT_FLOAT:
-            return std::hash<float>()(o._unVal.fFloat);
-        default:
-            return std::hash<void*>()(o._unVal.pUserPointer);
+            return static_cast<SQHash>(float_to_int(o._unVal.fFloat));
+        case OT_USERPOINTER:
+            return static_cast<SQHash>(reinterpret_cast<uintptr_t>(o._unVal.pUserPointer) >> 3);
+        default: {
+            if (!ISREFCOUNTED(o._type)) return 0;
+            SQRefCounted* r = o._unVal.pRefCounted;
+            if (r->serial == 0) r->serial = last_serial.fetch_add(1, std::memory_order_relaxed) + 1;
+            return r->serial;
+        }
     }
 }
 
@@ -105,118 +128,152 @@ bool raw_equal(const SQObject& a, const SQObject& b) {
             return a._unVal.pUserPointer == b._unVal.pUserPointer;
     }
 }
-bool ObjEq::operator()(const SQObject& a, const SQObject& b) const { return raw_equal(a, b); }
 
-ObjPtr SQTable::make(SQSharedState* s) { return ObjPtr(OT_TABLE, new SQTable(s)); }
+namespace {
+size_t table_size_for(SQInteger hint) {
+    // a hint beyond any real literal (a damaged stream) must not allocate without bound
+    constexpr SQInteger largest_hint = SQInteger{1} << 20;
+    size_t size = 4;
+    while (static_cast<SQInteger>(size) < std::min(hint, largest_hint)) size <<= 1;
+    return size;
+}
+}  // namespace
 
-size_t SQTable::home_of(const SQObject& key) const {
-    // Fibonacci hashing spreads sequential integers and similar string hashes
-    return static_cast<size_t>((static_cast<uint64_t>(ObjHash()(key)) * 0x9E3779B97F4A7C15ull) >>
-                               index_shift);
+SQTable::SQTable(SQSharedState* s, SQInteger size_hint) : SQCollectable(s) {
+    allocate(table_size_for(size_hint));
 }
 
-ptrdiff_t SQTable::find(const SQObject& key) const {
-    if (index.empty()) return -1;
-    size_t mask = index.size() - 1;
-    for (size_t i = home_of(key);; i = (i + 1) & mask) {
-        int32_t n = index[i];
-        if (n == no_node) return -1;
-        const SQObject& k = nodes[static_cast<size_t>(n)].key;
-        // the same object is the common hit (the compiler shares its name strings);
-        // anything else, NaN keys included, is left to raw_equal
-        if ((k._type == key._type && ISREFCOUNTED(k._type) &&
-             k._unVal.pRefCounted == key._unVal.pRefCounted) ||
-            raw_equal(k, key))
-            return static_cast<ptrdiff_t>(i);
-    }
+ObjPtr SQTable::make(SQSharedState* s, SQInteger size_hint) {
+    return ObjPtr(OT_TABLE, new SQTable(s, size_hint));
 }
 
-void SQTable::rebuild_index(size_t capacity) {
-    unsigned bits = 0;
-    while ((size_t{1} << bits) < capacity) ++bits;
-    index.assign(size_t{1} << bits, no_node);
-    index_shift = 64 - bits;
-    size_t mask = index.size() - 1;
-    for (size_t n = 0; n < nodes.size(); ++n) {
-        if (!nodes[n].used) continue;
-        size_t i = home_of(nodes[n].key);
-        while (index[i] != no_node) i = (i + 1) & mask;
-        index[i] = static_cast<int32_t>(n);
-    }
+void SQTable::allocate(size_t size) {
+    nodes.clear();
+    nodes.resize(size);
+    free_pos = static_cast<int32_t>(size - 1);
+    live = 0;
 }
 
-// Backward-shift deletion: later entries of the probe run move up so that no
-// lookup stops early at the hole.
-void SQTable::index_remove(size_t at) {
-    size_t mask = index.size() - 1;
-    size_t hole = at;
-    for (size_t j = (at + 1) & mask; index[j] != no_node; j = (j + 1) & mask) {
-        size_t home = home_of(nodes[static_cast<size_t>(index[j])].key);
-        // the entry at j stays when its home lies cyclically in (hole, j]
-        bool stays = hole <= j ? (hole < home && home <= j) : (hole < home || home <= j);
-        if (stays) continue;
-        index[hole] = index[j];
-        hole = j;
+int32_t SQTable::find(const SQObject& key) const {
+    if (key._type == OT_NULL) return -1;
+    SQHash h = hash_of(key);
+    auto n = static_cast<int32_t>(main_position(h));
+    if (key._type == OT_STRING) {
+        // the same string object is the common hit (the compiler shares its name strings);
+        // other strings are compared only when their hashes agree
+        const SQString* wanted = str_of(key);
+        do {
+            const Node& node = nodes[static_cast<size_t>(n)];
+            if (node.hash == h && node.key._type == OT_STRING &&
+                (str_of(node.key) == wanted || str_of(node.key)->text == wanted->text))
+                return n;
+            n = node.next;
+        } while (n >= 0);
+        return -1;
     }
-    index[hole] = no_node;
+    do {
+        const Node& node = nodes[static_cast<size_t>(n)];
+        if (node.hash == h && raw_equal(node.key, key)) return n;
+        n = node.next;
+    } while (n >= 0);
+    return -1;
+}
+
+bool SQTable::place(const SQObject& key, SQHash hash, const SQObject& val) {
+    auto mp = static_cast<int32_t>(main_position(hash));
+    Node* target = &nodes[static_cast<size_t>(mp)];
+    if (target->key._type != OT_NULL) {
+        int32_t f = free_pos;
+        auto occupant_home = static_cast<int32_t>(main_position(target->hash));
+        if (mp > f && occupant_home != mp) {
+            // the occupant is a guest here: it moves to the free node and the key takes
+            // its own main position
+            int32_t before = occupant_home;
+            while (nodes[static_cast<size_t>(before)].next != mp)
+                before = nodes[static_cast<size_t>(before)].next;
+            nodes[static_cast<size_t>(before)].next = f;
+            nodes[static_cast<size_t>(f)] = std::move(*target);
+            target->key.reset();
+            target->val.reset();
+            target->next = -1;
+        } else {
+            // the key goes to the free node, chained right after its main position
+            Node& free_node = nodes[static_cast<size_t>(f)];
+            free_node.next = target->next;
+            target->next = f;
+            target = &free_node;
+        }
+    }
+    target->key = key;
+    target->val = val;
+    target->hash = hash;
+    for (;;) {
+        const Node& n = nodes[static_cast<size_t>(free_pos)];
+        if (n.key._type == OT_NULL && n.next < 0) break;
+        if (free_pos == 0) return false;
+        --free_pos;
+    }
+    ++live;
+    return true;
+}
+
+void SQTable::resize_for_use(bool force) {
+    size_t size = nodes.size();
+    size_t new_size = size;
+    if (live >= size - size / 4)
+        new_size = size * 2;
+    else if (live <= size / 4 && size > 4)
+        new_size = size / 2;
+    else if (!force)
+        return;
+    std::vector<Node> old = std::move(nodes);
+    allocate(new_size);
+    for (Node& n : old)
+        if (n.key._type != OT_NULL) place(n.key, n.hash, n.val);
 }
 
 const ObjPtr* SQTable::get(const SQObject& key) const {
-    ptrdiff_t i = find(key);
-    if (i < 0) return nullptr;
-    return &nodes[static_cast<size_t>(index[static_cast<size_t>(i)])].val;
+    int32_t n = find(key);
+    return n < 0 ? nullptr : &nodes[static_cast<size_t>(n)].val;
 }
 bool SQTable::set(const SQObject& key, const SQObject& val) {
-    ptrdiff_t i = find(key);
-    if (i < 0) return false;
-    nodes[static_cast<size_t>(index[static_cast<size_t>(i)])].val = val;
+    int32_t n = find(key);
+    if (n < 0) return false;
+    nodes[static_cast<size_t>(n)].val = val;
     return true;
 }
 void SQTable::newslot(const SQObject& key, const SQObject& val) {
     if (set(key, val)) return;
-    if (nodes.size() > 16 && live * 2 < nodes.size()) {
-        // compact the holes left by deletions
-        std::vector<Node> kept;
-        kept.reserve(live + 1);
-        for (auto& n : nodes)
-            if (n.used) kept.push_back(std::move(n));
-        nodes = std::move(kept);
-        rebuild_index(index.size());
-    }
-    nodes.push_back({ObjPtr(key), ObjPtr(val), true});
-    ++live;
-    // at most half full: a miss then probes about two and a half entries
-    if (live * 2 > index.size()) {
-        rebuild_index(index.empty() ? 8 : index.size() * 2);
-        return;
-    }
-    size_t mask = index.size() - 1;
-    size_t i = home_of(key);
-    while (index[i] != no_node) i = (i + 1) & mask;
-    index[i] = static_cast<int32_t>(nodes.size() - 1);
+    ObjPtr k(key), v(val);  // the arguments may live in this table
+    if (place(k, hash_of(k), v)) return;
+    // no free node is left: the key is in the array already, uncounted, and is reinserted
+    // at its turn with the others
+    resize_for_use(true);
 }
 bool SQTable::remove(const SQObject& key, ObjPtr* old) {
-    ptrdiff_t i = find(key);
-    if (i < 0) return false;
-    Node& n = nodes[static_cast<size_t>(index[static_cast<size_t>(i)])];
-    index_remove(static_cast<size_t>(i));
-    ObjPtr k = std::move(n.key), v = std::move(n.val);
-    n.key.reset();
-    n.used = false;
+    int32_t n = find(key);
+    if (n < 0) return false;
+    Node& node = nodes[static_cast<size_t>(n)];
+    ObjPtr k = std::move(node.key), v = std::move(node.val);
+    node.key.reset();
+    node.val.reset();
     --live;
     if (old) *old = v;
+    resize_for_use(false);
     return true;
 }
 void SQTable::clear() {
     std::vector<Node> gone = std::move(nodes);
-    nodes.clear();
-    index.clear();
-    index_shift = 64;
-    live = 0;
+    allocate(4);
+}
+void SQTable::copy_into(SQTable& into) const {
+    into.allocate(nodes.size());
+    for (const Node& n : nodes)
+        if (n.key._type != OT_NULL) into.newslot(n.key, n.val);
 }
 SQInteger SQTable::next(SQInteger pos, ObjPtr& key, ObjPtr& val) const {
     for (size_t i = pos < 0 ? 0 : static_cast<size_t>(pos); i < nodes.size(); ++i)
-        if (nodes[i].used) {
+        if (nodes[i].key._type != OT_NULL) {
             key = nodes[i].key;
             val = nodes[i].val;
             return static_cast<SQInteger>(i + 1);
@@ -229,7 +286,7 @@ void SQTable::release_children() {
 }
 void SQTable::mark_children(std::vector<SQCollectable*>& work) {
     for (auto& n : nodes)
-        if (n.used) {
+        if (n.key._type != OT_NULL) {
             mark(n.key, work);
             mark(n.val, work);
         }
@@ -284,14 +341,16 @@ void SQNativeClosure::mark_children(std::vector<SQCollectable*>& work) {
 SQClass::SQClass(SQSharedState* s) : SQCollectable(s) {
     members_holder = SQTable::make(nullptr);
     members = obj_of<SQTable>(members_holder);
+    metamethods_holder = SQTable::make(nullptr);
+    metamethods = obj_of<SQTable>(metamethods_holder);
 }
 void SQClass::inherit(const ObjPtr& base_obj) {
     SQClass* b = obj_of<SQClass>(base_obj);
     fields = b->fields;
     methods = b->methods;
     method_static = b->method_static;
-    for (auto& n : b->members->nodes)
-        if (n.used) members->newslot(n.key, n.val);
+    b->members->copy_into(*members);
+    b->metamethods->copy_into(*metamethods);
     constructor = b->constructor;
     typetag = nullptr;
     base = base_obj;
@@ -301,6 +360,7 @@ void SQClass::release_children() {
     fields.clear();
     methods.clear();
     members->clear();
+    metamethods->clear();
     base.reset();
     attrs.reset();
     constructor.reset();
@@ -315,6 +375,7 @@ void SQClass::mark_children(std::vector<SQCollectable*>& work) {
         mark(m.attrs, work);
     }
     members->mark_children(work);
+    metamethods->mark_children(work);
     mark(base, work);
     mark(attrs, work);
     mark(constructor, work);

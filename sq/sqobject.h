@@ -23,6 +23,9 @@ struct SQRefCounted {
     SQUnsignedInteger refs = 0;
     SQWeakRef* weak = nullptr;
     SQRefCounted* pending_next = nullptr;  // link in the queue of objects being freed
+    // What the object hashes by as a table key: a number given on first use, never its
+    // address, so that tables keyed by objects iterate alike in every run.
+    mutable SQHash serial = 0;
     virtual ~SQRefCounted();
     virtual void release_children() {}
     void add_ref() { ++refs; }
@@ -137,7 +140,11 @@ struct SQString : SQRefCounted {
     std::string text;
     SQHash hash;
     explicit SQString(std::string_view s);
+    explicit SQString(std::string&& s);
     static ObjPtr make(std::string_view s);
+    static ObjPtr adopt(std::string&& s);  // takes the text over without a copy
+    // After the text changed (only while nothing but its one owner can see the string).
+    void rehash();
 };
 
 struct SQWeakRef : SQRefCounted {
@@ -151,50 +158,58 @@ T* obj_of(const SQObject& o) {
     return static_cast<T*>(o._unVal.pRefCounted);
 }
 
-// Transparent, so that hashed containers can look a plain SQObject key up
-// without taking a reference.
-struct ObjHash {
-    using is_transparent = void;
-    size_t operator()(const SQObject& o) const;
-};
-struct ObjEq {
-    using is_transparent = void;
-    bool operator()(const SQObject& a, const SQObject& b) const;
-};
 bool raw_equal(const SQObject& a, const SQObject& b);
+// A float truncated toward zero as the processor converts it: out of range (and NaN) give
+// the lowest integer.
+inline SQInteger float_to_int(SQFloat f) {
+    if (!(f >= -2147483648.0f && f < 2147483648.0f)) return INT32_MIN;
+    return static_cast<SQInteger>(f);
+}
+// The hash a key's main position in a table comes from.
+SQHash hash_of_object(const SQObject& key);
+inline SQHash hash_of(const SQObject& key) {
+    if (key._type == OT_STRING) return str_of(key)->hash;
+    if (key._type == OT_INTEGER) return static_cast<SQHash>(key._unVal.nInteger);
+    return hash_of_object(key);
+}
 
-// Slots keep insertion order (iteration walks them); an open-addressing index
-// with linear probing over a power-of-two array of slot positions finds keys.
+// A chained scatter table. The node array is a power of two (at least 4) long; a key sits
+// at its main position (hash & (size - 1)) or in a node chained from there. Iteration
+// walks the nodes by index, so the places of the keys are the order scripts see.
 struct SQTable : SQCollectable {
     struct Node {
-        ObjPtr key, val;
-        bool used = false;
+        ObjPtr key, val;    // a null key: the node holds nothing
+        int32_t next = -1;  // the next node of the chain; kept when the key is deleted
+        SQHash hash = 0;    // the key's, so that a chain is walked without reading keys
     };
     std::vector<Node> nodes;
     ObjPtr delegate;
     size_t live = 0;
-    explicit SQTable(SQSharedState* s) : SQCollectable(s) {}
-    static ObjPtr make(SQSharedState* s);
+    // Room for `size_hint` keys: the smallest power of two of at least 4 and the hint.
+    explicit SQTable(SQSharedState* s, SQInteger size_hint = 0);
+    static ObjPtr make(SQSharedState* s, SQInteger size_hint = 0);
     const ObjPtr* get(const SQObject& key) const;
     ObjPtr* get(const SQObject& key) { return const_cast<ObjPtr*>(std::as_const(*this).get(key)); }
     bool set(const SQObject& key, const SQObject& val);  // existing slots only
     void newslot(const SQObject& key, const SQObject& val);
     bool remove(const SQObject& key, ObjPtr* old);
     void clear();
+    // Fills `into` (new, empty) with this table's keys in iteration order, at this size.
+    void copy_into(SQTable& into) const;
     // Iteration over live slots: returns the next position after pos, or -1.
     SQInteger next(SQInteger pos, ObjPtr& key, ObjPtr& val) const;
     void release_children() override;
     void mark_children(std::vector<SQCollectable*>& work) override;
 
 private:
-    static constexpr int32_t no_node = -1;
-    std::vector<int32_t> index;  // node positions, no_node where empty
-    unsigned index_shift = 64;   // 64 - log2(index size)
-    size_t home_of(const SQObject& key) const;
-    // The index position holding the key's node, or -1.
-    ptrdiff_t find(const SQObject& key) const;
-    void rebuild_index(size_t capacity);
-    void index_remove(size_t at);
+    int32_t free_pos = 0;  // only ever moves down between rebuilds
+    size_t main_position(SQHash hash) const { return hash & static_cast<SQHash>(nodes.size() - 1); }
+    int32_t find(const SQObject& key) const;  // the node holding the key, or -1
+    void allocate(size_t size);
+    // Places a key the table does not hold; false when no free node is left.
+    bool place(const SQObject& key, SQHash hash, const SQObject& val);
+    // The size the key count asks for; unless forced, nothing happens at the same size.
+    void resize_for_use(bool force);
 };
 
 // Delegate chains longer than this count as ended, so that no chain can hang a lookup.
@@ -286,6 +301,10 @@ struct ClassMember {
 struct SQClass : SQCollectable {
     SQTable* members;
     ObjPtr members_holder;
+    // Metamethods defined as functions are no members (iteration does not show them); they
+    // map to methods the same way.
+    SQTable* metamethods;
+    ObjPtr metamethods_holder;
     std::vector<ClassMember> fields;   // copied into each instance
     std::vector<ClassMember> methods;  // shared; statics too
     std::vector<bool> method_static;

@@ -1,6 +1,7 @@
 // Error reports written through the VM's print function.
 #include <sqstdaux.h>
 
+#include <algorithm>
 #include <string>
 
 #include "sq/sqvm.h"
@@ -17,10 +18,9 @@ std::string local_value_text(const SQObject& o) {
     switch (o._type) {
         case OT_NULL:
             return "NULL";
-        case OT_INTEGER:
-            return std::to_string(o._unVal.nInteger);
         case OT_FLOAT:
-            return float_text(o._unVal.fFloat);
+        case OT_INTEGER:
+            return message_text(o);
         case OT_BOOL:
             return o._unVal.nInteger ? "true" : "false";
         case OT_STRING:
@@ -54,16 +54,9 @@ std::string local_value_text(const SQObject& o) {
 
 SQInteger runtime_error_handler(HSQUIRRELVM v) {
     if (sq_gettop(v) >= 2) {
-        const SQChar* msg = "?";
-        std::string text;
         HSQOBJECT e;
         sq_getstackobj(v, 2, &e);
-        if (e._type == OT_STRING)
-            text = str_of(e)->text;
-        else if (e._type == OT_INTEGER || e._type == OT_FLOAT || e._type == OT_BOOL)
-            text = local_value_text(e);
-        else
-            text = msg;
+        std::string text = e._type == OT_STRING ? str_of(e)->text : "unknown";
         out(v, "\nAN ERROR HAS OCCURED [" + text + "]\n");
         sqstd_printcallstack(v);
     }
@@ -88,7 +81,10 @@ void sqstd_printcallstack(HSQUIRRELVM v) {
         out(v, std::string("*FUNCTION [") + si.funcname + "()] " + si.source + " line [" +
                    std::to_string(si.line) + "]\n");
     out(v, "\nLOCALS\n");
-    for (SQUnsignedInteger level = 1; level < v->frames.size(); ++level) {
+    // the locals of the frames nearest the report only; natives have none
+    constexpr SQUnsignedInteger levels_with_locals = 10;
+    for (SQUnsignedInteger level = 0;
+         level < std::min<SQUnsignedInteger>(v->frames.size(), levels_with_locals); ++level) {
         for (SQUnsignedInteger seq = 0;; ++seq) {
             const SQChar* name = sq_getlocal(v, level, seq);
             if (!name) break;

@@ -12,15 +12,16 @@ inline constexpr const char* TXT_CLASS_LOCKED =
 inline constexpr const char* TXT_INSTANCE_NEWSLOT =
     "class instances do not support the new slot operator";
 inline constexpr const char* TXT_NULL_INDEX = "null cannot be used as index";
-inline constexpr const char* TXT_INDEXING = "trying to set '%s'";
+inline constexpr const char* TXT_INDEXING = "indexing %s with %s";
 inline constexpr const char* TXT_CANNOT_DELETE = "cannot delete a slot from %s";
 inline constexpr const char* TXT_DIVISION_BY_ZERO = "division by zero";
 inline constexpr const char* TXT_MODULO_BY_ZERO = "modulo by zero";
 inline constexpr const char* TXT_BITWISE_OP = "attempt to perform a bitwise op on a %s";
+inline constexpr const char* TXT_BITWISE_PAIR = "bitwise op between '%s' and '%s'";
 inline constexpr const char* TXT_ARITH = "arith op %s on between '%s' and '%s'";
 inline constexpr const char* TXT_NEGATE = "attempt to negate a %s";
-inline constexpr const char* TXT_COMPARE = "comparison between '%s' and '%s'";
-inline constexpr const char* TXT_CMP_RESULT = "_cmp must return an integer";
+// the spelling scripts were written against
+inline constexpr const char* TXT_COMPARE = "comparsion between '%s' and '%s'";
 inline constexpr const char* TXT_CALL = "attempt to call '%s'";
 inline constexpr const char* TXT_WRONG_PARAMS = "wrong number of parameters";
 inline constexpr const char* TXT_PARAM_TYPE =
@@ -33,13 +34,13 @@ inline constexpr const char* TXT_ACTIVE_GENERATOR = "resuming active generator";
 inline constexpr const char* TXT_RESUME_TYPE =
     "trying to resume a '%s',only genenerator can be resumed";
 inline constexpr const char* TXT_ITERATE = "cannot iterate %s";
+inline constexpr const char* TXT_NEXTI_FAILED = "_nexti failed";
 inline constexpr const char* TXT_INHERIT = "trying to inherit from a %s";
 inline constexpr const char* TXT_INSTANCEOF = "cannot apply instanceof between a %s and a %s";
-inline constexpr const char* TXT_IN = "cannot apply 'in' to a %s";
 inline constexpr const char* TXT_DELEGATE = "delegate: the target must be a table";
 inline constexpr const char* TXT_DELEGATE_TYPE = "delegate: the parent must be a table or null";
 inline constexpr const char* TXT_PARENT = "the index 'parent' does not exist";
-inline constexpr const char* TXT_VARGV_INDEX = "the index '%s' does not exist";
+inline constexpr const char* TXT_VARGV_INDEX = "vargv index out of range";
 inline constexpr const char* TXT_VARGV_TYPE = "indexing vargv with %s";
 inline constexpr const char* TXT_SUSPEND_NATIVE =
     "cannot suspend through native calls or metamethods";
@@ -53,6 +54,7 @@ inline constexpr const char* TXT_ASSERT = "assertion failed";
 inline constexpr const char* TXT_INVALID_TYPE_TAG = "invalid type tag";
 inline constexpr const char* TXT_WRONG_TYPE = "wrong argument type";
 inline constexpr const char* TXT_INDEX_OUT_OF_RANGE = "index out of range";
+inline constexpr const char* TXT_IDX_RANGE = "idx out of range";
 inline constexpr const char* TXT_NEGATIVE_SIZE = "the size must be a positive integer";
 inline constexpr const char* TXT_SLICE_RANGE = "slice out of range";
 inline constexpr const char* TXT_WRONG_INDEXES = "wrong indexes";
@@ -60,6 +62,8 @@ inline constexpr const char* TXT_THREAD_NOT_IDLE = "wakeup/call a non idle threa
 inline constexpr const char* TXT_THREAD_NOT_SUSPENDED =
     "cannot wakeup a thread that is not suspended";
 inline constexpr const char* TXT_SORT_COMPARE = "compare func failed";
+inline constexpr const char* TXT_SORT_NUMERIC =
+    "numeric value expected as return value of the compare function";
 inline constexpr const char* TXT_NOT_A_CLASS = "the object is not a class";
 inline constexpr const char* TXT_NOT_INSTANCE = "the object is not a class instance";
 inline constexpr const char* TXT_NO_MEMBER = "the member does not exist";
@@ -78,7 +82,9 @@ inline constexpr const char* TXT_SCALAR_EXPECTED = "scalar expected : integer,fl
 inline constexpr const char* TXT_EXPECTED_CLOSE_PAREN = "expected ')'";
 inline constexpr const char* TXT_EXPECTED_EQUALS = "expected '='";
 inline constexpr const char* TXT_CANT_ASSIGN = "can't assign expression";
+inline constexpr const char* TXT_END_OF_STATEMENT = "end of statement expected (; or lf)";
 inline constexpr const char* TXT_CANT_CREATE_LOCAL = "can't 'create' a local slot";
+inline constexpr const char* TXT_FREE_VARIABLE_ASSIGNED = "free variables cannot be modified";
 inline constexpr const char* TXT_CANT_INCREMENT = "can't '++' or '--' an expression";
 inline constexpr const char* TXT_CANT_DELETE = "can't delete an expression";
 inline constexpr const char* TXT_EXPRESSION_EXPECTED_PAREN = "expression expected, found ')'";

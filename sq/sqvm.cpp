@@ -16,11 +16,6 @@ void gc_mark(const SQObject& o, std::vector<SQCollectable*>& work);
 
 namespace {
 
-SQInteger to_int(SQFloat f) {
-    if (std::isnan(f) || f >= 2147483648.0f || f < -2147483648.0f) return INT_MIN;
-    return static_cast<SQInteger>(f);
-}
-
 SQFloat num_float(const SQObject& o) {
     return o._type == OT_INTEGER ? static_cast<SQFloat>(o._unVal.nInteger) : o._unVal.fFloat;
 }
@@ -92,6 +87,7 @@ std::string float_text(SQFloat f) {
 }
 
 std::string pointer_text(const char* type, const void* p) {
+    if (!p) return std::string("(") + type + " : 0x(nil))";
     char buf[96];
     std::snprintf(buf, sizeof buf, "(%s : 0x%08" PRIXPTR ")", type, reinterpret_cast<uintptr_t>(p));
     return buf;
@@ -170,18 +166,26 @@ void SQVM::raise(const SQObject& err) {
 
 void SQVM::raise_text(const std::string& text) { raise(SQString::make(text)); }
 
-void SQVM::raise_index(const SQObject& key) {
-    std::string k;
-    if (key._type == OT_STRING)
-        k = str_of(key)->text;
-    else if (key._type == OT_INTEGER)
-        k = std::to_string(key._unVal.nInteger);
-    else if (key._type == OT_FLOAT)
-        k = float_text(key._unVal.fFloat);
-    else
-        k = type_name(key._type);
-    raise_text(fmt_text(TXT_INDEX_MISSING, k.c_str()));
+std::string message_text(const SQObject& o) {
+    char buf[64];
+    switch (o._type) {
+        case OT_STRING:
+            return str_of(o)->text.substr(0, 50);
+        case OT_INTEGER:
+            return std::to_string(o._unVal.nInteger);
+        case OT_FLOAT:
+            std::snprintf(buf, sizeof buf, "%.14g", static_cast<double>(o._unVal.fFloat));
+            return buf;
+        default:
+            return type_name(o._type);
+    }
 }
+
+std::string index_missing_text(const SQObject& key) {
+    return fmt_text(TXT_INDEX_MISSING, message_text(key).c_str());
+}
+
+void SQVM::raise_index(const SQObject& key) { raise_text(index_missing_text(key)); }
 
 SQInteger stack_line(const Frame& f) {
     if (f.native) return -1;
@@ -230,7 +234,7 @@ bool SQVM::meta_method(const SQObject& self, const char* name, ObjPtr& fn) {
         case OT_CLASS: {
             SQClass* c = self._type == OT_INSTANCE ? obj_of<SQInstance>(self)->klass()
                                                    : obj_of<SQClass>(self);
-            auto* m = c->members->get(ss->meta_key(name));
+            auto* m = c->metamethods->get(ss->meta_key(name));
             if (!m || (m->_unVal.nInteger & 1)) return false;
             fn = c->methods[static_cast<size_t>(m->_unVal.nInteger >> 1)].val;
             return true;
@@ -244,11 +248,25 @@ bool SQVM::call_meta(const SQObject& self, const char* name, SQInteger nextra, c
                      ObjPtr& result) {
     ObjPtr fn;
     if (!meta_method(self, name, fn)) return false;
+    return call_metamethod(fn, self, nextra, args, result);
+}
+
+bool SQVM::call_metamethod(const ObjPtr& fn, const SQObject& self, SQInteger nextra,
+                           const SQObject* args, ObjPtr& result) {
+    SQInteger saved_top = top;
+    ObjPtr saved_error = last_error;
     push(fn);
     push(self);
     for (SQInteger i = 0; i < nextra; ++i) push(args[i]);
-    call_throw(nextra + 1, &result);
-    return true;
+    try {
+        call_throw(nextra + 1, &result);
+        return true;
+    } catch (ScriptError&) {
+        // the throw means only that the metamethod did not answer
+        truncate(saved_top);
+        last_error = saved_error;
+        return false;
+    }
 }
 
 // ---------------------------------------------------------------- get / set
@@ -303,6 +321,7 @@ bool SQVM::get_default_delegate(const SQObject& self, const SQObject& key, ObjPt
 namespace {
 bool class_member(SQClass* c, const SQObject& key, ObjPtr& out) {
     auto* m = c->members->get(key);
+    if (!m) m = c->metamethods->get(key);
     if (!m) return false;
     SQInteger code = m->_unVal.nInteger;
     out = (code & 1) ? c->fields[static_cast<size_t>(code >> 1)].val
@@ -332,7 +351,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
         case OT_ARRAY: {
             if (key._type == OT_INTEGER || key._type == OT_FLOAT) {
                 SQInteger i =
-                    key._type == OT_INTEGER ? key._unVal.nInteger : to_int(key._unVal.fFloat);
+                    key._type == OT_INTEGER ? key._unVal.nInteger : float_to_int(key._unVal.fFloat);
                 auto& vals = obj_of<SQArray>(self)->values;
                 if (i >= 0 && static_cast<size_t>(i) < vals.size()) {
                     out = deref_weak(vals[static_cast<size_t>(i)]);
@@ -345,7 +364,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
         case OT_STRING: {
             if (key._type == OT_INTEGER || key._type == OT_FLOAT) {
                 SQInteger i =
-                    key._type == OT_INTEGER ? key._unVal.nInteger : to_int(key._unVal.fFloat);
+                    key._type == OT_INTEGER ? key._unVal.nInteger : float_to_int(key._unVal.fFloat);
                 auto& s = str_of(self)->text;
                 if (i >= 0 && static_cast<size_t>(i) < s.size()) {
                     out = ObjPtr::integer(static_cast<signed char>(s[static_cast<size_t>(i)]));
@@ -358,6 +377,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
         case OT_INSTANCE: {
             SQInstance* inst = obj_of<SQInstance>(self);
             auto* m = inst->klass()->members->get(key);
+            if (!m) m = inst->klass()->metamethods->get(key);
             if (m) {
                 SQInteger code = m->_unVal.nInteger;
                 out = deref_weak((code & 1)
@@ -383,24 +403,13 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
             break;
     }
     if (raw) return false;
-    if (get_default_delegate(self, key, out)) return true;
-    if (use_meta && (self._type == OT_TABLE || self._type == OT_INSTANCE)) {
-        ObjPtr fn;
-        if (meta_method(self, "_get", fn)) {
-            SQInteger saved_top = top;
-            try {
-                push(fn);
-                push(self);
-                push(key);
-                call_throw(2, &out);
-                return true;
-            } catch (ScriptError&) {
-                // a failing _get means the key is missing
-                while (top > saved_top) pop();
-                return false;
-            }
-        }
-    }
+    // an instance asks its class's _get before the default delegate; a table reaches the
+    // default delegate through its own delegate's lookup first; a class's default delegate
+    // is reached by calls only
+    SQObject arg = key;
+    if (use_meta && self._type == OT_INSTANCE && call_meta(self, "_get", 1, &arg, out)) return true;
+    if (self._type != OT_CLASS && get_default_delegate(self, key, out)) return true;
+    if (use_meta && self._type == OT_TABLE && call_meta(self, "_get", 1, &arg, out)) return true;
     return false;
 }
 
@@ -421,7 +430,7 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
         case OT_ARRAY: {
             if (key._type == OT_INTEGER || key._type == OT_FLOAT) {
                 SQInteger i =
-                    key._type == OT_INTEGER ? key._unVal.nInteger : to_int(key._unVal.fFloat);
+                    key._type == OT_INTEGER ? key._unVal.nInteger : float_to_int(key._unVal.fFloat);
                 auto& vals = obj_of<SQArray>(self)->values;
                 if (i >= 0 && static_cast<size_t>(i) < vals.size()) {
                     vals[static_cast<size_t>(i)] = val;
@@ -464,19 +473,26 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
             return false;
     }
     if (!use_meta) return false;
-    ObjPtr fn;
-    if ((self._type == OT_TABLE || self._type == OT_INSTANCE || self._type == OT_USERDATA) &&
-        meta_method(self, "_set", fn)) {
-        push(fn);
-        push(self);
-        push(key);
-        push(val);
-        ObjPtr ignored;
-        call_throw(3, &ignored);
-        return true;
-    }
+    if (self._type != OT_TABLE && self._type != OT_INSTANCE && self._type != OT_USERDATA)
+        return false;
+    SQObject args[2] = {key, val};
+    ObjPtr ignored;
+    return call_meta(self, "_set", 2, args, ignored);
+}
+
+namespace {
+bool is_metamethod_name(const SQObject& key) {
+    static constexpr std::string_view names[] = {
+        "_add",    "_sub",     "_mul",     "_div",      "_unm",       "_modulo",
+        "_set",    "_get",     "_typeof",  "_nexti",    "_cmp",       "_call",
+        "_cloned", "_newslot", "_delslot", "_tostring", "_newmember", "_inherited"};
+    if (key._type != OT_STRING) return false;
+    const std::string& text = str_of(key)->text;
+    for (std::string_view n : names)
+        if (text == n) return true;
     return false;
 }
+}  // namespace
 
 void SQVM::class_newmember(SQClass* c, const SQObject& key, const SQObject& val,
                            const SQObject* attrs, bool is_static, bool allow_meta) {
@@ -497,7 +513,9 @@ void SQVM::class_newmember(SQClass* c, const SQObject& key, const SQObject& val,
         }
     }
     bool is_method = is_static || val._type == OT_CLOSURE || val._type == OT_NATIVECLOSURE;
-    auto* m = c->members->get(key);
+    bool is_function = val._type == OT_CLOSURE || val._type == OT_NATIVECLOSURE;
+    SQTable* table = is_function && is_metamethod_name(key) ? c->metamethods : c->members;
+    auto* m = table->get(key);
     if (m) {
         SQInteger code = m->_unVal.nInteger;
         bool was_field = code & 1;
@@ -514,15 +532,15 @@ void SQVM::class_newmember(SQClass* c, const SQObject& key, const SQObject& val,
             auto& vec = is_method ? c->methods : c->fields;
             vec.push_back({ObjPtr(val), attrs ? ObjPtr(*attrs) : ObjPtr()});
             if (is_method) c->method_static.push_back(is_static);
-            c->members->set(key, ObjPtr::integer(static_cast<SQInteger>(((vec.size() - 1) << 1) |
-                                                                        (is_method ? 0 : 1))));
+            table->set(key, ObjPtr::integer(static_cast<SQInteger>(((vec.size() - 1) << 1) |
+                                                                   (is_method ? 0 : 1))));
         }
     } else {
         auto& vec = is_method ? c->methods : c->fields;
         vec.push_back({ObjPtr(val), attrs ? ObjPtr(*attrs) : ObjPtr()});
         if (is_method) c->method_static.push_back(is_static);
-        c->members->newslot(key, ObjPtr::integer(static_cast<SQInteger>(((vec.size() - 1) << 1) |
-                                                                        (is_method ? 0 : 1))));
+        table->newslot(key, ObjPtr::integer(static_cast<SQInteger>(((vec.size() - 1) << 1) |
+                                                                   (is_method ? 0 : 1))));
     }
     if (key._type == OT_STRING && str_of(key)->text == "constructor") c->constructor = val;
 }
@@ -534,26 +552,23 @@ void SQVM::newslot(const SQObject& self, const SQObject& key, const SQObject& va
         case OT_TABLE: {
             SQTable* t = obj_of<SQTable>(self);
             if (t->set(key, val)) return;
-            ObjPtr fn;
-            if (meta_method(self, "_newslot", fn)) {
-                push(fn);
-                push(self);
-                push(key);
-                push(val);
-                ObjPtr ignored;
-                call_throw(3, &ignored);
-                return;
-            }
-            t->newslot(key, val);
+            // without an answer from _newslot the slot is made here
+            SQObject args[2] = {key, val};
+            ObjPtr ignored;
+            if (!call_meta(self, "_newslot", 2, args, ignored)) t->newslot(key, val);
             return;
         }
         case OT_CLASS:
             class_newmember(obj_of<SQClass>(self), key, val, attrs, is_static, false);
             return;
-        case OT_INSTANCE:
-            raise_text(TXT_INSTANCE_NEWSLOT);
+        case OT_INSTANCE: {
+            SQObject args[2] = {key, val};
+            ObjPtr ignored;
+            if (!call_meta(self, "_newslot", 2, args, ignored)) raise_text(TXT_INSTANCE_NEWSLOT);
+            return;
+        }
         default:
-            raise_text(fmt_text(TXT_INDEXING, type_name(self._type)));
+            raise_text(fmt_text(TXT_INDEXING, type_name(self._type), type_name(key._type)));
     }
 }
 
@@ -561,10 +576,8 @@ void SQVM::delete_slot(const SQObject& self, const SQObject& key, ObjPtr& old) {
     if (self._type != OT_TABLE) raise_text(fmt_text(TXT_CANNOT_DELETE, type_name(self._type)));
     ObjPtr fn;
     if (meta_method(self, "_delslot", fn)) {
-        push(fn);
-        push(self);
-        push(key);
-        call_throw(2, &old);
+        SQObject arg = key;
+        if (!call_metamethod(fn, self, 1, &arg, old)) raise_index(key);
         return;
     }
     if (!obj_of<SQTable>(self)->remove(key, &old)) raise_index(key);
@@ -618,10 +631,8 @@ void SQVM::arith(int op, const SQObject& a, const SQObject& b, ObjPtr& out) {
         out = ObjPtr::integer(integer_arith(*this, op, a._unVal.nInteger, b._unVal.nInteger));
         return;
     }
-    if (op >= AR_BAND) {
-        const SQObject& bad = a._type != OT_INTEGER ? a : b;
-        raise_text(fmt_text(TXT_BITWISE_OP, type_name(bad._type)));
-    }
+    if (op >= AR_BAND)
+        raise_text(fmt_text(TXT_BITWISE_PAIR, type_name(a._type), type_name(b._type)));
     if ((a._type & SQOBJECT_NUMERIC) && (b._type & SQOBJECT_NUMERIC)) {
         SQFloat x = num_float(a), y = num_float(b), r = 0;
         switch (op) {
@@ -645,7 +656,13 @@ void SQVM::arith(int op, const SQObject& a, const SQObject& b, ObjPtr& out) {
         return;
     }
     if (op == AR_ADD && (a._type == OT_STRING || b._type == OT_STRING)) {
-        out = SQString::make(text_of(a) + text_of(b));
+        // a string operand is appended as it is, without a copy of its own
+        std::string joined = a._type == OT_STRING ? str_of(a)->text : text_of(a);
+        if (b._type == OT_STRING)
+            joined += str_of(b)->text;
+        else
+            joined += text_of(b);
+        out = SQString::adopt(std::move(joined));
         return;
     }
     if (a._type == OT_TABLE || a._type == OT_INSTANCE || a._type == OT_USERDATA) {
@@ -658,28 +675,42 @@ void SQVM::arith(int op, const SQObject& a, const SQObject& b, ObjPtr& out) {
 SQInteger SQVM::compare(const SQObject& a, const SQObject& b) {
     if ((a._type & SQOBJECT_NUMERIC) && (b._type & SQOBJECT_NUMERIC)) {
         if (a._type == OT_INTEGER && b._type == OT_INTEGER)
-            return a._unVal.nInteger < b._unVal.nInteger   ? -1
-                   : a._unVal.nInteger > b._unVal.nInteger ? 1
-                                                           : 0;
+            return integer_compare(a._unVal.nInteger, b._unVal.nInteger);
         SQFloat x = num_float(a), y = num_float(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }
-    if (a._type == OT_STRING && b._type == OT_STRING) {
-        int c = str_of(a)->text.compare(str_of(b)->text);  // std::string compares as unsigned bytes
-        return c < 0 ? -1 : c > 0 ? 1 : 0;
-    }
-    if (a._type == OT_TABLE || a._type == OT_INSTANCE || a._type == OT_USERDATA) {
-        ObjPtr r;
-        SQObject arg = b;
-        if (call_meta(a, "_cmp", 1, &arg, r)) {
-            if (r._type == OT_INTEGER)
-                return r._unVal.nInteger < 0 ? -1 : r._unVal.nInteger > 0 ? 1 : 0;
-            if (r._type == OT_FLOAT) return r._unVal.fFloat < 0 ? -1 : r._unVal.fFloat > 0 ? 1 : 0;
-            raise_text(TXT_CMP_RESULT);
+    if (a._type == b._type) {
+        switch (a._type) {
+            case OT_NULL:
+                return 0;
+            case OT_STRING: {
+                int c = str_of(a)->text.compare(str_of(b)->text);  // as unsigned bytes
+                return c < 0 ? -1 : c > 0 ? 1 : 0;
+            }
+            case OT_BOOL:
+                return a._unVal.nInteger - b._unVal.nInteger;
+            case OT_TABLE:
+            case OT_INSTANCE:
+            case OT_USERDATA: {
+                ObjPtr r;
+                SQObject arg = b;
+                if (call_meta(a, "_cmp", 1, &arg, r)) {
+                    if (r._type != OT_INTEGER) break;
+                    return r._unVal.nInteger < 0 ? -1 : r._unVal.nInteger > 0 ? 1 : 0;
+                }
+                [[fallthrough]];
+            }
+            default:
+                // equal when identical; otherwise an order that repeats from run to run
+                if (raw_equal(a, b)) return 0;
+                return hash_of(a) < hash_of(b) ? -1 : 1;
         }
+    } else if (a._type == OT_NULL) {
+        return -1;  // null is smaller than any other type
+    } else if (b._type == OT_NULL) {
+        return 1;
     }
-    if (a._type == b._type && a._type == OT_BOOL) return a._unVal.nInteger - b._unVal.nInteger;
-    raise_text(fmt_text(TXT_COMPARE, type_name(a._type), type_name(b._type)));
+    raise_text(fmt_text(TXT_COMPARE, message_text(a).c_str(), message_text(b).c_str()));
 }
 
 ObjPtr SQVM::create_instance(SQClass* c) {
@@ -698,8 +729,7 @@ ObjPtr SQVM::clone(const SQObject& o) {
             SQTable* src = obj_of<SQTable>(o);
             ObjPtr r = SQTable::make(ss);
             SQTable* t = obj_of<SQTable>(r);
-            for (auto& n : src->nodes)
-                if (n.used) t->newslot(n.key, n.val);
+            src->copy_into(*t);
             t->delegate = src->delegate;
             ObjPtr ignored;
             SQObject arg = o;

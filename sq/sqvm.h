@@ -101,6 +101,10 @@ struct SQVM : SQCollectable {
         while (n-- > 0 && top > 0) stack[--top].reset();
     }
     void binary_arith(int op);  // any operand types: the generic operator, metamethods included
+    // The addition whose result the next instruction stores in a local, when the left
+    // operand is that local's string and nothing else holds it: the string grows in place
+    // instead of being copied whole. False (nothing done) otherwise.
+    bool append_to_local(const SQFunctionProto& fp, SQInteger next_pc, SQInteger base);
     // The interpreter's push when the stack is full: grows it and returns the new first free slot.
     [[gnu::noinline]] ObjPtr* push_grown(ObjPtr* sp, const SQObject& v);
     // GETNAME and GETNAMEMETHOD: the value of a name, then this when it is to be called
@@ -139,6 +143,11 @@ struct SQVM : SQCollectable {
     bool return_from_frame(ObjPtr v);
     int wakeup(ObjPtr value, bool raiseerror, ObjPtr* result, bool throw_error);
     void lookup_name(const SQObject& key, ObjPtr& out);
+    // Gets and sets of the running script: what the object does not answer, the root
+    // table's own slots do when the object is the frame's `this`; else the index error.
+    void get_in_frame(const SQObject& self, const SQObject& key, ObjPtr& out);
+    void set_in_frame(const SQObject& self, const SQObject& key, const SQObject& val);
+    bool is_frame_this(const SQObject& obj) const;
     bool has_key(const SQObject& obj, const SQObject& key);
     void resume_generator(SQGenerator* gen);
     SQInteger suspended_entry = 0;
@@ -155,8 +164,13 @@ struct SQVM : SQCollectable {
     void delete_slot(const SQObject& self, const SQObject& key, ObjPtr& old);
     bool get_default_delegate(const SQObject& self, const SQObject& key, ObjPtr& out);
     bool meta_method(const SQObject& self, const char* name, ObjPtr& fn);
+    // Calls the metamethod `name` of self when it has one. A value the metamethod throws
+    // never passes through: false then, as when there is none, and the caller goes on
+    // with what the operation does without it.
     bool call_meta(const SQObject& self, const char* name, SQInteger nargs_extra,
                    const SQObject* args, ObjPtr& result);
+    bool call_metamethod(const ObjPtr& fn, const SQObject& self, SQInteger nargs_extra,
+                         const SQObject* args, ObjPtr& result);
     ObjPtr to_string(const SQObject& o);
     std::string text_of(const SQObject& o);
     void arith(int op, const SQObject& a, const SQObject& b, ObjPtr& out);
@@ -194,6 +208,10 @@ ObjPtr new_native(SQSharedState* ss, SQFUNCTION fn, const char* name, SQInteger 
 bool compile_typemask(const char* mask, std::vector<SQInteger>& out);
 void register_base_library(SQVM* v);
 std::string float_text(SQFloat f);
+// A value as messages show it: a string's first 50 characters, an integer, a float to 14
+// digits, else the type name.
+std::string message_text(const SQObject& o);
+std::string index_missing_text(const SQObject& key);
 std::string pointer_text(const char* type, const void* p);
 
 }  // namespace sq

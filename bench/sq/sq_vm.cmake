@@ -1,4 +1,2 @@
 # The VM benchmark lives in bench/sq_vm/, a folder of its own beside the subsystems.
-if(NOT TARGET bench_sq_vm)
-  add_subdirectory(${CMAKE_SOURCE_DIR}/bench/sq_vm ${CMAKE_BINARY_DIR}/bench/sq_vm)
-endif()
+add_subdirectory(${CMAKE_SOURCE_DIR}/bench/sq_vm ${CMAKE_BINARY_DIR}/bench/sq_vm)

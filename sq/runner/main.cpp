@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -26,22 +27,46 @@ struct VmCloser {
     void operator()(HSQUIRRELVM v) const { sq_close(v); }
 };
 
+// The usage text; the runner writes everything to stdout.
+void print_usage() { std::printf("usage: sq [--engine-libs] file.nut [args...]\n"); }
+
+void print_error_line(HSQUIRRELVM v) {
+    // a value that is no text has no line: its report said "unknown" already
+    sq_getlasterror(v);
+    const SQChar* message = nullptr;
+    if (SQ_SUCCEEDED(sq_getstring(v, -1, &message))) std::printf("Error [%s]\n", message);
+    sq_pop(v, 1);
+}
+
+bool read_script(const char* name, std::string& source) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(name, ec)) return false;
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return false;
+    source.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
 }  // namespace
 
+// Runs one script. After an error (the report, then "Error [message]") the status is 1.
 int main(int argc, char** argv) {
+    if (argc > 1 && (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+        print_usage();
+        return 0;
+    }
     bool engine_libs = argc > 1 && std::strcmp(argv[1], "--engine-libs") == 0;
     int script = engine_libs ? 2 : 1;
     if (argc <= script) {
-        std::fprintf(stderr, "usage: sq [--engine-libs] file.nut [args...]\n");
-        return 2;
+        print_usage();
+        return 1;
     }
     const char* script_name = argv[script];
-    std::ifstream in(script_name, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "sq: cannot read %s\n", script_name);
-        return 2;
+    std::string source;
+    if (!read_script(script_name, source)) {
+        std::printf("Error [cannot open the file]\n");
+        return 1;
     }
-    std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::unique_ptr<std::remove_pointer_t<HSQUIRRELVM>, VmCloser> vm(sq_open(1024));
     HSQUIRRELVM v = vm.get();
     sq_setprintfunc(v, print_to_stdout);
@@ -61,10 +86,14 @@ int main(int argc, char** argv) {
     int status = 0;
     if (SQ_FAILED(sq_compilebuffer(v, source.data(), static_cast<SQInteger>(source.size()),
                                    script_name, SQTrue))) {
+        print_error_line(v);
         status = 1;
     } else {
         sq_pushroottable(v);
-        if (SQ_FAILED(sq_call(v, 1, SQFalse, SQTrue))) status = 1;
+        if (SQ_FAILED(sq_call(v, 1, SQFalse, SQTrue))) {
+            print_error_line(v);
+            status = 1;
+        }
     }
     std::fflush(stdout);
     return status;

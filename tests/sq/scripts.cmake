@@ -24,3 +24,15 @@ foreach(script IN LISTS sq_scripts)
   set_tests_properties(sq_script_${stem} PROPERTIES TIMEOUT 120
     ENVIRONMENT_MODIFICATION "SQSTD_TEST_VALUE=set:set-by-the-test;SQSTD_TEST_UNSET=unset:")
 endforeach()
+
+# The runner without a script to run: a missing file or a folder, and the usage on request.
+foreach(case IN ITEMS "missing_file|no-such-script.nut|^Error \\[cannot open the file\\]\n$"
+                      "folder|${CMAKE_CURRENT_LIST_DIR}/scripts|^Error \\[cannot open the file\\]\n$"
+                      "help|-h|^usage: sq ")
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 name)
+  list(GET parts 1 argument)
+  list(GET parts 2 output)
+  add_test(NAME sq_runner_${name} COMMAND sq ${argument})
+  set_tests_properties(sq_runner_${name} PROPERTIES PASS_REGULAR_EXPRESSION "${output}")
+endforeach()

@@ -16,9 +16,9 @@ try { withargs(1); } catch (e) print(e + "\n");
 try { compilestring("local = 1"); } catch (e) print(e + "\n");
 assert(true);
 try { assert(null); } catch (e) print(e + "\n");
-function where() { local info = getstackinfos(0); return info.func + " " + info.src + " " + info.line + " " + info.locals.len(); }
+function where() { local info = getstackinfos(1); return info.func + " " + info.src + " " + info.line + " " + info.locals.len(); }
 print(where() + " " + (getstackinfos(100) == null) + "\n");
-local info = compilestring("return getstackinfos(0).func;", "chunk")();
+local info = compilestring("return getstackinfos(1).func;", "chunk")();
 print(info + "\n");
 try { print(1, 2); } catch (e) print(e + "\n");
 local oldroot = setroottable({ print = print, getroottable = getroottable });

@@ -14,7 +14,7 @@ class Derived extends Base {
 local d = Derived();
 print(d.who() + " " + d.value + "\n");
 print(d.twice() + "\n");
-// a member fetched from the class while 'this' is not an instance of it runs on the class
+// a member called through its class runs with the caller's this, here the root table
 function outside() { return Base.who(); }
 try { print(outside() + "\n"); } catch (e) print("outside: " + e + "\n");
 print(d.TAG + " " + Derived.TAG + " " + (Derived.parent == Base) + " " + (Base.parent == null) + "\n");
@@ -46,6 +46,7 @@ try { class Bad extends 5 {} } catch (e) print("inherit: " + e + "\n");
 local count = 0;
 foreach (k, v in Base) count++;
 print(count + "\n");
-print((d instanceof Derived) + " " + (d instanceof Base) + " " + (b1 instanceof Derived) + " " + (5 instanceof Base) + "\n");
+print((d instanceof Derived) + " " + (d instanceof Base) + " " + (b1 instanceof Derived) + "\n");
+try { print(5 instanceof Base); } catch (e) print("instanceof: " + e + "\n");
 try { print(d instanceof 5); } catch (e) print("instanceof: " + e + "\n");
 print((d.getclass() == Derived) + " " + typeof Base + " " + typeof d + "\n");

@@ -26,7 +26,7 @@ print(obj.who() + " " + other.who() + " " + obj.who.call(other) + "\n");
 name <- "root";
 local loose = obj.who;
 print(loose() + "\n");
-local anon = function() { return getstackinfos(0).func; };
+local anon = function() { return getstackinfos(1).func; };
 print(anon() + "\n");
 print(typeof function() {} + " " + typeof print + "\n");
 try { (5)(); } catch (e) print(e + "\n");

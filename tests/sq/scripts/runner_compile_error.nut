@@ -1,0 +1,3 @@
+// A compile error: its position line, then "Error [message]"; nothing of the script runs.
+print("a\n");
+local = 1;
