@@ -2,8 +2,10 @@
 
 #include <iterator>
 
-#include "app/embedding_wiring.h"
+#include "app/wiring.h"
 #include "game/game_core.h"
+#include "sound/sound_port.h"
+#include "sound/sound_state.h"
 #include "squirrel/squirrel_unit.h"
 #include "stage/image_view.h"
 #include "stage/layers.h"
@@ -21,9 +23,13 @@ struct Unit {
 // device statics, "call" and "load", the pack key seed, the blend tables) are ready from static
 // set-up and have no entry.
 constexpr Unit units[] = {
-    {init_sq_holder, exit_sq_holder}, {init_system_command, exit_system_command},
-    {init_layers, exit_layers},       {init_transitions, exit_transitions},
+    {init_sq_holder, exit_sq_holder},
+    {init_system_command, exit_system_command},
+    {init_layers, exit_layers},
+    {init_transitions, exit_transitions},
+    {init_sound_commands, exit_sound_commands},
     {init_game_core, exit_game_core},
+    {init_sound_system, exit_sound_system},
 };
 
 constexpr int unit_count = int(std::size(units));
@@ -31,8 +37,9 @@ constexpr int unit_count = int(std::size(units));
 }  // namespace
 
 StartupList::StartupList() {
-    // The script VM reaches the game through the host from its first script on.
+    // The script VM and the sound channels reach the game through their hosts from the start.
     fill_embedding_host();
+    install_game_sound_host();
     try {
         for (; started_ < unit_count; ++started_) units[started_].init();
     } catch (...) {

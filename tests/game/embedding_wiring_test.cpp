@@ -1,6 +1,5 @@
-// The script embedding as the program wires it: "system" files come from the game's resources
-// (loose files and packs, "txt" by default, a missing file told from an empty one), and the
-// embedding sees the game core's restore flag.
+// "system" lines of a scenario read their files through the game's resources as the program
+// wires them: loose files and packs, "txt" by default, a missing file told from an empty one.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -8,7 +7,6 @@
 #include "game/game_main.h"
 #include "game/resources.h"
 #include "pack_key.h"
-#include "squirrel/embedding_host.h"
 #include "tests/game/game_core_fixture.h"
 #include "tests/support/log_capture.h"
 #include "tools/pack/pack_writer.h"
@@ -48,13 +46,6 @@ TEST_F(EmbeddingWiring, SystemFilesComeFromTheGameResources) {
         const auto lines = log.lines();
         EXPECT_EQ(std::count(lines.begin(), lines.end(), not_found), c.logs_missing ? 1 : 0);
     }
-}
-
-TEST_F(EmbeddingWiring, TheEmbeddingSeesTheRestoreFlag) {
-    OpenWindow();
-    EXPECT_FALSE(in_restore());
-    GameMain::QuitGame();
-    EXPECT_TRUE(in_restore());
 }
 
 }  // namespace

@@ -105,9 +105,16 @@ TEST_F(GameRun, AStepThatRaisesClosesTheWindow) {
 
 TEST_F(GameRun, ASecondCopyLeavesAndSigtermEndsTheFirstCleanly) {
     test::GameProcess first(Options());
-    for (int i = 0; i < 3000 && index_of(first.Trace(), kWindowCreate) == first.Trace().size(); ++i)
+    // A is settled in its loop once its window exists and it has logged the missing "start".
+    auto settled = [&] {
+        std::string log = file_bytes(game() / "ERROR.txt");
+        return index_of(first.Trace(), kWindowCreate) < first.Trace().size() && !log.empty() &&
+               log.back() == '\n';
+    };
+    for (int i = 0; i < 3000 && !settled(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(first.Running());
+    ASSERT_TRUE(settled());
     std::string log_before = file_bytes(game() / "ERROR.txt");
     auto save_before = folder_names(game() / "save");
 

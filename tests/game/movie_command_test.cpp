@@ -48,11 +48,6 @@ private:
 
 class GameCommands : public test::GameCoreTest {
 protected:
-    void SetUp() override {
-        GameCoreTest::SetUp();
-        install_sound_hooks(&sound_);
-        install_layer_hooks(&layers_);
-    }
     void TearDown() override {
         install_sound_hooks(nullptr);
         install_layer_hooks(nullptr);
@@ -65,7 +60,7 @@ protected:
         Write("script/run.txt", lines);
         if (!input.empty()) SetInput(input);
         Restart();
-        // Start-up installs the owners' hooks; the counting ones go back on top.
+        // Over the hooks the units installed.
         install_sound_hooks(&sound_);
         install_layer_hooks(&layers_);
         RunScript("Config <- { Movie = " + std::to_string(movie_setting_) + " };");
