@@ -135,44 +135,35 @@ TEST(Atol32, ReadsAsA32BitAtolAndSaturates) {
         const char* text;
         int32_t value;
     };
-    for (const Case& c : {
-             Case{"12", 12}, Case{"12abc", 12}, Case{"  \t\n-7x", -7}, Case{"+3", 3}, Case{"", 0},
-             Case{"abc", 0}, Case{"-", 0}, Case{"- 5", 0}, Case{"2147483647", 2147483647},
-             Case{"2147483648", 2147483647}, Case{"3000000000", 2147483647},
-             Case{"99999999999999999999999", 2147483647}, Case{"-2147483648", INT32_MIN},
-             Case{"-3000000000", INT32_MIN}, Case{"-99999999999999999999999", INT32_MIN},
-             Case{"\xA0"
-                  "5",
-                  0},  // only ASCII white space is skipped
-         })
-        EXPECT_EQ(atol32(c.text), c.value) << c.text;
+    const Case cases[] = {
+        {"12", 12},
+        {"12abc", 12},
+        {"  \t\n-7x", -7},
+        {" \t\n44100", 44100},
+        {"+3", 3},
+        {"+88200x", 88200},
+        {"12 34", 12},
+        {"007", 7},
+        {"", 0},
+        {"abc", 0},
+        {"-", 0},
+        {"- 5", 0},
+        {"+-5", 0},
+        {"2147483647", INT32_MAX},
+        {"2147483648", INT32_MAX},
+        {"3000000000", INT32_MAX},
+        {"4295011396", INT32_MAX},  // wraps to 44100 through a 32-bit long
+        {"99999999999999999999999", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-2147483649", INT32_MIN},
+        {"-3000000000", INT32_MIN},
+        {"-99999999999", INT32_MIN},
+        {"-99999999999999999999999", INT32_MIN},
+        {"\xA0"
+         "5",
+         0},  // only ASCII white space is skipped
+    };
+    for (const Case& c : cases) EXPECT_EQ(atol32(c.text), c.value) << '"' << c.text << '"';
 }
 
 }  // namespace
-
-TEST(Atol32, ParsesLikeAtolAndSaturatesAtTheInt32Limits) {
-    struct Case {
-        const char* text;
-        int32_t expected;
-    };
-    const Case cases[] = {
-        {"44100", 44100},
-        {" \t\n44100", 44100},
-        {"+88200x", 88200},
-        {"-5", -5},
-        {"abc", 0},
-        {"", 0},
-        {"-", 0},
-        {"+-5", 0},
-        {"12 34", 12},
-        {"2147483647", INT32_MAX},
-        {"2147483648", INT32_MAX},
-        {"-2147483648", INT32_MIN},
-        {"-2147483649", INT32_MIN},
-        {"4295011396", INT32_MAX},  // wraps to 44100 through a 32-bit long
-        {"99999999999999999999999", INT32_MAX},
-        {"-99999999999", INT32_MIN},
-        {"007", 7},
-    };
-    for (const Case& c : cases) EXPECT_EQ(atol32(c.text), c.expected) << '"' << c.text << '"';
-}

@@ -9,6 +9,7 @@ ruvima_test(test_game_core
     ${CMAKE_CURRENT_LIST_DIR}/movie_command_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/section_hooks_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wiring_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/embedding_wiring_test.cpp
     ${CMAKE_SOURCE_DIR}/tests/platform/movie_fixtures.cpp
     ${CMAKE_SOURCE_DIR}/tests/squirrel/veltra_fixture.cpp
   LIBS ${RUVIMA_ENGINE_OBJECTS} ruvima_platform_headless ruvima_packwriter)
