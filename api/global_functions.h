@@ -31,6 +31,10 @@ SQInteger VolumeMusic(HSQUIRRELVM v);
 SQInteger data(HSQUIRRELVM v);
 SQInteger ini(HSQUIRRELVM v);
 
+// The image layers.
+SQInteger AssignImage(HSQUIRRELVM v);
+SQInteger ClearImage(HSQUIRRELVM v);
+
 // The game core.
 SQInteger title(HSQUIRRELVM v);
 SQInteger def(HSQUIRRELVM v);

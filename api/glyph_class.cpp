@@ -8,7 +8,9 @@
 #include "api/script_classes.h"
 #include "api/sprite_class.h"
 #include "api/veltra_class.h"
+#include "game/game_main.h"
 #include "stage/glyph_builder.h"
+#include "stage/image_view.h"
 
 namespace {
 
@@ -26,7 +28,12 @@ bool switch_value(HSQUIRRELVM v) {
 
 int print(GlyphBuilder& glyphs, GlyphClass::Param& param) {
     HSQUIRRELVM v = param.vm();
-    Sprite* target = sprite_arg(v, 2);
+    // A Screen stands for the game screen itself, not for an image of its own.
+    Image* target = nullptr;
+    if (instance_arg<ImageView>(v, 2, VeltraClass<ImageView>::TypeTag()))
+        target = &GameMain::screen();
+    else
+        target = sprite_arg(v, 2);
     if (!target) return param.Error("Screen or Sprite expected");
     const std::string text = string_arg(v, 3);
     const int x = int_arg(v, 4, 0);

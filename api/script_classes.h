@@ -4,6 +4,7 @@
 #include <squirrel.h>
 
 void BindSystem(HSQUIRRELVM v);
+void BindScreen(HSQUIRRELVM v);
 void BindSprite(HSQUIRRELVM v);
 void BindImages(HSQUIRRELVM v);
 void BindSpot(HSQUIRRELVM v);

@@ -16,11 +16,14 @@
 #include "image/reduce.h"
 #include "squirrel/script_file_replacement.h"
 #include "squirrel/sqfile_stream.h"
+#include "stage/layers.h"
 
 namespace {
 
 constexpr int default_opacity = 255;
 constexpr int default_fill_alpha = 256;
+constexpr int screen_width = 1280;
+constexpr int screen_height = 720;
 
 SQInteger no_sprite(HSQUIRRELVM v) { return Veltra(v).Error("Sprite expected"); }
 
@@ -71,6 +74,16 @@ SQInteger destroy(HSQUIRRELVM v) {
 SQInteger screen(HSQUIRRELVM v) {
     return with_sprite(v, [](Sprite& s) -> SQInteger {
         s.Copy(GameMain::screen());
+        return 0;
+    });
+}
+
+// The layers as the screen would show them; an empty sprite gets a screen-sized store first.
+SQInteger base(HSQUIRRELVM v) {
+    return with_sprite(v, [](Sprite& s) -> SQInteger {
+        if (!s.Data()) s.Create(4, screen_width, screen_height);
+        FinishLayerActions();
+        DrawLayers(s);
         return 0;
     });
 }
@@ -266,6 +279,7 @@ void BindSprite(HSQUIRRELVM v) {
                           {"Clear", &clear, "x", SQ_MATCHTYPEMASKSTRING},
                           {"Fill", &fill, "xii", -2},
                           {"FillRect", &fill_rect, "xiiiiii", -6},
+                          {"Base", &base, "x", SQ_MATCHTYPEMASKSTRING},
                           {"Snap", &snap, "x", SQ_MATCHTYPEMASKSTRING},
                           {"Reduction", &reduction, "xx", SQ_MATCHTYPEMASKSTRING},
                           {"_get", &get_property, "xs", SQ_MATCHTYPEMASKSTRING},

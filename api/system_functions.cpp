@@ -55,6 +55,8 @@ void BindSystem(HSQUIRRELVM v) {
         {"PlayMusic", &PlayMusic, ".sbi", -2},
         {"StopMusic", &StopMusic, ".", exact},
         {"VolumeMusic", &VolumeMusic, ".i", exact},
+        {"AssignImage", &AssignImage, ".s", exact},
+        {"ClearImage", &ClearImage, ".", exact},
         {"SwitchSkip", &run<&GameMain::SwitchSkip>, ".", exact},
         {"SwitchAuto", &run<&GameMain::SwitchAuto>, ".", exact},
         {"InSkip", &answer<&GameMain::InSkip>, ".", exact},
