@@ -1,0 +1,134 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tests/api/game_check.h"
+#include "tests/support/text.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+using ApiGame = test::GameCheck;
+
+TEST_F(ApiGame, SaveWritesTheGoldenRecords) {
+    Block(R"(local f = file(SavePath("t.bin"), "wb");
+Save(f, 5); Save(f, {a = 1}); Save(f, [10, null]); Save(f, 1.5); Save(f, true); Save(f, {s = Sprite()}); f = null;
+f = file(SavePath("t.bin"), "rb"); local v = []; for (local i = 0; i < 7; i++) v.append(Load(f));
+P(v[0]); P(v[1].a + " " + v[1].len()); P(v[2].len() + " " + v[2][0] + " " + (v[2][1] == null)); P(v[3]); P(v[4]);
+P(("s" in v[5]) + " " + (v[5].s == null)); P(v[6] == null);)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines,
+                ElementsAre("5", "1 1", "2 10 true", "1.5", "true", "true true", "true"));
+    EXPECT_THAT(run.errors, IsEmpty());
+    EXPECT_THAT(SaveFile("t.bin"),
+                test::BytesAre(test::from_hex(
+                    "02 00 00 05 05 00 00 00"
+                    "20 00 00 0A 01 00 00 00 10 00 00 08 01 61 02 00 00 05 01 00 00 00"
+                    "40 00 00 08 02 00 00 00 02 00 00 05 00 00 00 00 02 00 00 05 0A 00 00 00"
+                    "02 00 00 05 01 00 00 00 01 00 00 01"
+                    "04 00 00 05 00 00 C0 3F"
+                    "08 00 00 01 01"
+                    "20 00 00 0A 01 00 00 00 10 00 00 08 01 73 00 80 00 0A")));
+}
+
+TEST_F(ApiGame, SpriteMethodsAndProperties) {
+    Block(
+        R"(local s = Sprite(); local r = (!s.avail && s.width == 0 && s.height == 0) ? 1 : 0; s.Create(4, 2); s.alpha = 1;
+r += s.width * 10 + (s.alpha ? 100 : 0); s.alpha = true; r += s.alpha ? 1000 : 0; s.x = true; s.y = 7; r += s.x * 10000 + s.y * 100000; P(r);
+try { s.width = 5; P("writable"); } catch (e) { P("read-only"); } try { Sprite(1.0, 2.0); } catch (e) { P(e); }
+P(Sprite("missing").avail + " " + Sprite(2, 3).width + "x" + Sprite(2, 3).height);
+local z = Sprite(); z.Create(-5, 10); z.Create(-5, -10); z.Create(0, 10); P(z.avail);
+foreach (wh in [[65536, 16384], [65536, 65536], [46341, 46341]]) { try { z.Create(wh[0], wh[1]); P("created"); } catch (e) { P("refused"); } } P(z.avail);)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines,
+                ElementsAre("701041", "read-only", "not exists match for xff", "false 2x3", "false",
+                            "refused", "refused", "refused", "false"));
+    EXPECT_THAT(run.errors, ElementsAre(StartsWith("windows error: Buffer::Create["),
+                                        StartsWith("windows error: Buffer::Create["),
+                                        StartsWith("windows error: Buffer::Create[")));
+}
+
+TEST_F(ApiGame, ConstructorsKeepOneObjectPerInstance) {
+    Block(R"(local t = Timer(); t.constructor(); t.constructor(); P(t.Get() >= 0);
+local s = Sprite(2, 3); s.constructor(4, 5); P(s.width + "x" + s.height);
+class Big extends Sprite { constructor() { Sprite.constructor(8, 8); Sprite.constructor(16, 16); } } P(Big().width);
+try { Timer.constructor(); } catch (e) { P("E1 " + e); }
+local sc = Screen(); try { Timer.constructor.call(sc); } catch (e) { P("E2 " + e); } sc.Render(); P("screen ok");)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines,
+                ElementsAre("true", "4x5", "16", "E1 constructor needs a Timer instance",
+                            "E2 constructor needs a Timer instance", "screen ok"));
+}
+
+TEST_F(ApiGame, TimerSleepAndVar) {
+    Block(
+        R"(local t = Timer(); local a = t.Get(); Sleep(120); local b = t.Get(); t.Reset(); local c = t.Get();
+P((a < 20) + " " + (b >= 120 && b < 200) + " " + (c < 20)); local u = Timer(); Sleep(-1); Sleep(-2147483647); P(u.Get() < 20);
+class T2 extends Timer { function Twice() { return Get() * 2; } } P(T2().Twice() >= 0);
+class T3 extends Timer { constructor() {} } try { T3().Get(); } catch (e) { P("E " + e); }
+try { Timer.Get.call(Screen()); } catch (e) { P("E " + e); }
+def("G10", "score"); var.score = 2.9; local s1 = var.score; var.score = true; P(s1 * 10 + var.score);
+try { var.nosuch = 1; } catch (e) { P("var error"); })");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines, ElementsAre("true true true", "true", "true", "E Timer expected",
+                                              "E Timer expected", "20", "var error"));
+    EXPECT_THAT(run.errors, ElementsAre("「nosuch」は未定義の識別子"));
+}
+
+TEST_F(ApiGame, SpotProperties) {
+    Block(
+        R"(local p = Spot(); P(p.name == "" && p.id == 0 && p.x == 0 && p.y == 0 && !p.is_visible && !p.is_enable && !p.is_active && !p.normal.avail);
+p.is_visible = 1; local a = p.is_visible; p.is_visible = true; P(a + " " + p.is_visible);
+p.is_visible = false; p.is_enable = true; P(p.is_visible); p.x = 7; p.name = "ok"; P(p.x + " " + p.name + " " + (p.hover != p.hover));
+local e = 0; try { local z = p.Name; } catch (x) { e++; } try { p.mask = 5; } catch (x) { e++; }
+try { p.mask = Timer(); } catch (x) { e++; } try { p.Move(5); } catch (x) { e++; } P(e);
+p.mask = Sprite(3, 3); p.Move(10, 0); P(p.mask.width + " " + p.mask.x + " " + p.x);)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines,
+                ElementsAre("true", "false true", "false", "7 ok true", "4", "3 10 7"));
+}
+
+TEST_F(ApiGame, ImagesByIndexAndName) {
+    Block(
+        R"(local im = Images("btn"); P((im[-1].avail ? 1 : 0) + (im[2].avail ? 10 : 0) + (im["button"].avail ? 100 : 0) + (im[0].avail ? 1000 : 0));
+local e = 0; try { Images(); } catch (x) { e++; } try { Images(5); } catch (x) { e++; } P(e + " " + Images("nosuch")[0].avail);)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines, ElementsAre("1100", "2 false"));
+    EXPECT_THAT(run.errors, IsEmpty());
+}
+
+TEST_F(ApiGame, GlobalFunctions) {
+    Write("system/words.txt", test::from_hex("3B 63 0A 0A 61 20 20 62 09 63 0A"));
+    Write("system/keys.txt", "k = v=w\n=x\nflag\nk2 = 1\nk2 = 2\n");
+    Block(R"(event(ID_OK); P(event() + " " + (ID_OK == 0xFF01) + " " + getconsttable().ID_FUNC);
+P(str2num("0x1F") + " " + str2num("010") + " " + str2num("12ab") + " " + str2num("") + " " + str2num("  -7") + " " + str2num("08") + " " + str2num("99999999999") + " " + str2num("-99999999999") + " " + str2num("-0x10"));
+local d = data("words"); P(d.len() + " " + d[0].len() + " " + d[0][0] + d[0][1] + d[0][2]); local k = ini("keys"); P(k.k + "|" + k.flag + "|" + k.k2 + "|" + k.len());
+try { Save(5, 1); } catch (x) { P("mask"); } try { Save(Sprite(), 1); } catch (x) { P(x); }
+P(("blob" in getroottable()) + " " + RAND_MAX + " " + typeof file + " " + wait(0)); print("hello");
+QuitGame(); local q = 0; while (wait(0) && q < 100) q++; P((q < 100) + " " + wait(0));)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(
+        run.stderr_lines,
+        ElementsAre("65281 true 65312", "31 8 12 0 -7 0 2147483647 -2147483648 -16", "1 3 abc",
+                    "v=w||2|3", "mask", "not a file", "false 32767 class 1", "hello", "true 0"));
+    for (const std::string& message : run.errors)
+        EXPECT_EQ(message.find("hello"), std::string::npos);
+}
+
+TEST_F(ApiGame, CloseWithLiveObjects) {
+    Block(
+        R"(local g = Glyph(); g.Print(Sprite(16, 16), "x"); ::keep <- [g, Screen(), Images("btn"), Sprite(8, 8), Spots("menu"), Spot(), Timer()];
+local c = {}; c.me <- c; c.g <- Glyph(); ::cyc <- c; local d = {}; d.me <- d; d.s <- Sprite(64, 64);)");
+    EXPECT_EQ(Run().status, 0);
+}
+
+}  // namespace
