@@ -1,9 +1,13 @@
 #include "tests/api/game_check.h"
 
 #include <algorithm>
+#include <cstring>
+#include <exception>
 #include <fstream>
 #include <sstream>
 
+#include "base/memory_stream.h"
+#include "image/load.h"
 #include "tests/api/layered_pictures.h"
 
 namespace test {
@@ -115,6 +119,21 @@ std::string GameCheck::SaveFile(const std::string& name) const {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+uint32_t GameCheck::SavedPixel(const std::string& name, int x, int y) const {
+    const std::string bytes = SaveFile(name);
+    memory_in in(bytes.data(), uint32_t(bytes.size()));
+    Image picture;
+    try {
+        ReadImage(picture, in);
+    } catch (const std::exception&) {
+        return 0;
+    }
+    if (x < 0 || y < 0 || x >= picture.Width() || y >= picture.Height()) return 0;
+    uint32_t value = 0;
+    std::memcpy(&value, picture.PixelAt(x, y), 4);
+    return value;
 }
 
 ApiRun GameCheck::Run(const std::string& input) const {

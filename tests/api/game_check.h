@@ -5,6 +5,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ protected:
     // script/main.txt running the block B as one "system" command, then quitting.
     void Block(const std::string& block) const;
     std::string SaveFile(const std::string& name) const;
+    // Pixel (x, y) of a PNG in save/ as 0xAARRGGBB; 0 when it cannot be read.
+    uint32_t SavedPixel(const std::string& name, int x, int y) const;
 
     ApiRun Run(const std::string& input = "") const;
 

@@ -132,3 +132,88 @@ local c = {}; c.me <- c; c.g <- Glyph(); ::cyc <- c; local d = {}; d.me <- d; d.
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApiGame, SpotsDrawBindAndHitTest) {
+    Block(
+        R"(local sc = Screen(); sc.Clear(); local m = Spots("menu"); m.Draw(); shot("a.png"); m.Bind("ok", 1); m.Draw(); shot("b.png");
+wait(0); P(m.Check() + " " + m.GetPosH(100) + " " + m.GetPosV(100) + " " + m.GetPosH(1 << 30)); P(m.Check(1000, 1000) + " " + m.GetPosH(100));
+P(m["new"].name + " " + m["new"].is_visible); try { m.AddSprite(5); } catch (e) { P("mask"); } m.AddSprite(Timer());
+try { m.Add(Timer()); } catch (e) { P(e); })");
+    const test::ApiRun run = Run("0 move 110 60\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines,
+                ElementsAre("1 25 50 268435456", "0 0", "new false", "mask", "Spot expected"));
+    EXPECT_EQ(SavedPixel("a.png", 110, 60) & 0xFFFFFF, 0u);
+    EXPECT_EQ(SavedPixel("a.png", 210, 60) & 0xFFFFFF, 0u);
+    EXPECT_EQ(SavedPixel("b.png", 110, 60) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(SavedPixel("b.png", 210, 60) & 0xFFFFFF, 0u);
+}
+
+TEST_F(ApiGame, GlyphBuildsPrintsAndSurvivesHugeSizes) {
+    Block(
+        R"(local g = Glyph(); g.Size = 24; local n0 = g.Build2(0).len(); local a = g.Build("あい"); P(n0 + " " + a.len() + " " + g.Build2(0).len());
+try { local z = g.Size; P("readable"); } catch (e) { P("Size not readable"); } g.Print(Screen(), "x", 0, 0); P(g.PosX > 0);
+try { g.Print(Timer(), "x"); } catch (e) { P("E " + e); } g.Size = 100000; g.Print(Sprite(8, 8), "x"); P("big ok");)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines, ElementsAre("0 2 2", "Size not readable", "true",
+                                              "E Screen or Sprite expected", "big ok"));
+}
+
+TEST_F(ApiGame, ScreenRendersFillsAndClips) {
+    Block(
+        R"(local s = Screen(); local n = 0; while (s.Render() && n < 1000) { s.Update(); wait(16); n++; } P((n > 0 && n < 100) + " " + s.Render());
+s.Fill(0x11223344); shot("f.png"); s.Fill(0x55667788, 0); shot("f0.png");
+s.FillRect(-100, -100, 5000, 5000, 0xFF00FF00); s.FillRect(0, 0, -5, -5, 0);
+s.Draw(Sprite(4, 4), 2000000000, -2000000000); s.Draw(Sprite(4, 4), 2147483647, 2147483647); P("clip ok");)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines, ElementsAre("true false", "clip ok"));
+    EXPECT_EQ(SavedPixel("f.png", 0, 0), 0x11223344u);
+    EXPECT_EQ(SavedPixel("f0.png", 0, 0), 0x11223344u);
+}
+
+TEST_F(ApiGame, EngineExceptionsPassThroughScripts) {
+    Boot(
+        R"(com.badimg = function(args) { try { Images("damaged"); } catch (e) { P("CAUGHT"); } P("AFTER"); };)");
+    Write("script/main.txt", R"(.badimg
+.say next
+.system
+return 4;
+.case 4
+.say vm-ok
+.end
+.system
+try { var[""] = 1; } catch (e) { P("CAUGHT2"); } P("AFTER2"); return 0;
+.end
+)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines, ElementsAre("next", "vm-ok"));
+    ASSERT_EQ(run.errors.size(), 3u);
+    EXPECT_THAT(run.errors[1], StartsWith("load error: "));
+    EXPECT_THAT(run.errors[2], StartsWith("runtime error: GameScriptI::VarID["));
+    EXPECT_FALSE(SaveFile("static.sav").empty());
+}
+
+TEST_F(ApiGame, DroppedObjectsAreReleasedAtOnce) {
+    Block(R"(for (local i = 0; i < 1000; i++) { local s = Sprite(); s.Create(1280, 720); }
+local g = Glyph(); g.Size = 32; for (local i = 0; i < 200; i++) g.Build("あいうえお"); P("done");)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines, ElementsAre("done"));
+}
+
+TEST_F(ApiGame, SpriteFillsSaveAsPictures) {
+    Block(
+        R"(local u = Sprite(1, 1); u.Fill(0x00123456); local f = file(SavePath("fill.png"), "wb"); u.SaveFile(f); f = null;
+u.FillRect(0, 0, 1, 1, 0x00123456); f = file(SavePath("fillrect.png"), "wb"); u.SaveFile(f); f = null;)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(SavedPixel("fill.png", 0, 0), 0xFF123456u);
+    EXPECT_EQ(SavedPixel("fillrect.png", 0, 0) >> 24, 0u);
+}
+
+}  // namespace
