@@ -217,3 +217,102 @@ u.FillRect(0, 0, 1, 1, 0x00123456); f = file(SavePath("fillrect.png"), "wb"); u.
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApiGame, SystemStoresItsResultWhileRestoringAndComDoesNot) {
+    Boot(
+        R"(com.pick = function(args, items) { P("R " + InRestore()); return 2; }; com.clear = function(args) { wait(0); };)");
+    Write("script/main.txt", R"(?7
+.system
+file(SavePath("e.sav"), "wb"); local f = file(SavePath("e.sav"), "rb"); P("LS " + LoadState(f) + " " + InRestore()); return 3;
+.case 3
+.say sys-stored
+.case 7
+.say sys-kept
+.end
+?7
+.pick
+x
+.case 2
+.say com-stored
+.case 7
+.say com-kept
+.end
+.clear
+?7
+.pick
+x
+.case 2
+.say com-stored
+.case 7
+.say com-kept
+.end
+.quit
+)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines, ElementsAre("LS false true", "sys-stored", "R true", "com-kept",
+                                              "R false", "com-stored"));
+}
+
+TEST_F(ApiGame, ComCommandsGetTheirWordsItemsAndPosition) {
+    Boot(
+        R"(com.choose = function(args, items) { P("items " + items.len() + " " + items[0] + items[1] + items[2]); return 2; };)");
+    Write("script/main.txt", R"(.system
+com.msg = function(args) { P("one"); }; com.msg = function(args) { P("two " + args.len() + " " + args[0] + " " + args[1] + " " + ScriptName() + " " + ScriptPage()); };
+com.def = function(args) { P("SCRIPTDEF"); }; com.x = 5; P(com.x == null);
+try { local f = com.never; P("no error"); } catch (e) { P("never: error"); } return 0;
+.end
+.call part2
+)");
+    Write("script/part2.txt", R"(hello
+
+.msg a b
+.choose
+first
+;c
+
+second
+third
+.case 2
+.say picked2
+.case
+.say other
+.end
+.def K 5
+.system
+P("K " + var.K); try { var.K = 1; } catch (e) { P("K const"); } return 0;
+.end
+.quit
+)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines,
+                ElementsAre("true", "never: error", "two 2 a b part2 1", "items 3 firstsecondthird",
+                            "picked2", "K 5", "K const"));
+    EXPECT_THAT(run.errors, ::testing::UnorderedElementsAre("「msg」は定義済みコマンド",
+                                                            "「def」は定義済みコマンド",
+                                                            "「K」は未定義の識別子"));
+}
+
+TEST_F(ApiGame, ResetGameInsideACommandStoresNothing) {
+    Write("script/main.txt",
+          ".system\nResetGame(); return 5;\n.case 5\n.say after5\n.end\n.say after\n");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines, ElementsAre("TITLE"));
+}
+
+TEST_F(ApiGame, ScriptEvalOfAFileThatLoadsAnother) {
+    Boot(R"(com.evalload = function(args, items) { ScriptEval("loader"); P("BACK"); return 1; };)");
+    Write("script/main.txt", ".evalload\n.case 1\n.say one\n.end\n");
+    Write("script/loader.txt", ".load title2\n");
+    Write("script/title2.txt", ".call sub\n.say TITLE2\n.quit\n");
+    Write("script/sub.txt", ".say SUB\n");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines, ElementsAre("SUB", "BACK", "TITLE2"));
+}
+
+}  // namespace
