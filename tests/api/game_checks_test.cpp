@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/api/game_check.h"
+#include "tests/game/game_run_fixture.h"
 #include "tests/support/text.h"
 
 namespace {
@@ -313,6 +314,95 @@ TEST_F(ApiGame, ScriptEvalOfAFileThatLoadsAnother) {
     const test::ApiRun run = Run();
     EXPECT_EQ(run.status, 0);
     EXPECT_THAT(run.stderr_lines, ElementsAre("SUB", "BACK", "TITLE2"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ApiGame, ClosuresSaveWithoutFreeVariablesOnly) {
+    Block(R"(local f = file(SavePath("c.bin"), "wb+"); local y = 3;
+Save(f, function(x) { return x * 2; }); Save(f, function(x) : (y) { return x * y; }); Save(f, 9);
+f.seek(0); local g = Load(f); P(g(21) + " " + (Load(f) == null) + " " + Load(f));)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines, ElementsAre("42 true 9"));
+    const std::string bytes = SaveFile("c.bin");
+    EXPECT_EQ(bytes.substr(0, 6), test::from_hex("00 01 00 08 FA FA"));
+    const std::string tail = test::from_hex("01 00 00 01 02 00 00 05 09 00 00 00");
+    ASSERT_GE(bytes.size(), tail.size());
+    EXPECT_EQ(bytes.substr(bytes.size() - tail.size()), tail);
+    ASSERT_EQ(run.errors.size(), 1u);
+    EXPECT_THAT(run.errors[0], StartsWith("Veltra::WriteValue: "));
+}
+
+TEST_F(ApiGame, WriterLimitsCyclesDepthAndStrings) {
+    Block(R"(local f = file(SavePath("w.bin"), "wb+");
+local t = {}; t.me <- t; Save(f, t); Save(f, 9); local a = {x = 1}; Save(f, [a, a]);
+local d = 1; for (local i = 0; i < 300; i++) d = [d]; Save(f, d);
+local s = ""; for (local i = 0; i < 300; i++) s += "a"; Save(f, s); Save(f, "a\0b");
+f.seek(0); local r = Load(f); P(("me" in r) + " " + (r.me == null) + " " + Load(f));
+local p = Load(f); P(p[0].x + " " + p[1].x + " " + (p[0] == p[1]));
+local n = 0; local x = Load(f); while (typeof x == "array") { x = x[0]; n++; } P(n + " " + (x == null));
+P(Load(f).len() + " " + Load(f).len());)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines, ElementsAre("true true 9", "1 1 false", "200 true", "255 1"));
+    EXPECT_EQ(SaveFile("w.bin").substr(0, 27),
+              test::from_hex("20 00 00 0A 01 00 00 00 10 00 00 08 02 6D 65 01 00 00 01 02 00 00 05 "
+                             "09 00 00 00"));
+    EXPECT_THAT(run.errors, ElementsAre("Veltra::WriteValue: cyclic value written as null",
+                                        "Veltra::WriteValue: nesting over 200 written as null",
+                                        "Veltra::WriteValue: string of 300 bytes cut to 255",
+                                        "Veltra::WriteValue: string of 3 bytes cut to 1"));
+}
+
+TEST_F(ApiGame, ReaderLimitsDamagedRecords) {
+    Block(
+        R"(function crafted(n, words) { local f = file(SavePath(n), "wb+"); foreach (w in words) f.writen(w, 'i'); f.seek(0); return f; }
+P(Load(crafted("a.bin", [0x08000040, 0x7FFFFFFF, 0x05000002, 0])) == null);
+P(Load(crafted("b.bin", [0x08000040, -1])) == null);
+local w = []; for (local i = 0; i < 10000; i++) w.extend([0x08000040, 1, 0x05000002, 0]); w.append(0x01000001);
+local x = Load(crafted("c.bin", w)); local n = 0; while (typeof x == "array") { x = x[0]; n++; } P(n + " " + (x == null));
+local d = [0x08000100]; for (local i = 0; i < 16; i++) d.append(0x41414141); P(Load(crafted("d.bin", d)) == null);
+local e = crafted("e.bin", [0x05000002, 7, 0x08000100, 0xFAFA, 0x05000002, 8]); P(Load(e) + " " + (Load(e) == null));)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines, ElementsAre("true", "true", "200 true", "true", "7 true"));
+    EXPECT_FALSE(run.errors.empty());
+    for (const std::string& message : run.errors)
+        EXPECT_THAT(message, StartsWith("Veltra::ReadValue: "));
+}
+
+TEST_F(ApiGame, TextModeAndAtomicReplacement) {
+    Block(
+        R"(local f = file(SavePath("t.txt"), "w"); Save(f, {a = 1}); f = null; f = file(SavePath("t.txt"), "r"); P(Load(f).a); f = null;
+local g = file(SavePath("a.sav"), "wb"); Save(g, 1); g = null; g = file(SavePath("a.sav"), "wb"); Save(g, 2);
+local h = file(SavePath("a.sav"), "rb"); P(Load(h)); h = null; g = null; h = file(SavePath("a.sav"), "rb"); P(Load(h)); h = null;)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines, ElementsAre("1", "1", "2"));
+    EXPECT_EQ(
+        SaveFile("t.txt"),
+        test::from_hex("20 00 00 0D 0A 01 00 00 00 10 00 00 08 01 61 02 00 00 05 01 00 00 00"));
+    EXPECT_EQ(SaveFile("a.sav"), test::from_hex("02 00 00 05 02 00 00 00"));
+    EXPECT_THAT(test::folder_names(game() / "save"),
+                ::testing::IsSupersetOf({std::string("a.sav"), std::string("t.txt")}));
+    EXPECT_EQ(test::folder_names(game() / "save").size(), 3u);  // with static.sav
+}
+
+TEST_F(ApiGame, ShiftJisLiteralsAndUnfinishedStrings) {
+    Write("script/main.txt",
+          std::string(".system\nlocal s = \"\x95\x5Cn\"; P(s.len() * 100 + s[1]); "
+                      "P(\"\x83\x5C\".len());\n.end\n.system tail\n.quit\n"));
+    Write("system/tail.txt", std::string("return \"\x95", 9));
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines, ElementsAre("392", "2"));
+    // The stored error text then fails when the command runs, which logs a third line.
+    EXPECT_THAT(run.errors,
+                ElementsAre("compile error: main[4] tail(1) unfinished string",
+                            "Veltra::Compile: unfinished string", StartsWith("Veltra::Call: ")));
 }
 
 }  // namespace
