@@ -55,6 +55,14 @@ std::vector<std::string> without(std::vector<std::string> lines,
     return lines;
 }
 
+// The leak checker's note on suppressed third-party leaks ends a sanitized run's stderr; it is
+// no report.
+std::vector<std::string> without_suppression_note(std::vector<std::string> lines) {
+    auto note = std::find(lines.begin(), lines.end(), "Suppressions used:");
+    if (note != lines.begin() && note != lines.end()) lines.erase(note - 1, lines.end());
+    return lines;
+}
+
 ApiRun run_in(const std::filesystem::path& root, const std::filesystem::path& game,
               const std::string& input) {
     GameRunOptions options;
@@ -67,7 +75,7 @@ ApiRun run_in(const std::filesystem::path& root, const std::filesystem::path& ga
     EXPECT_FALSE(result.harness_error()) << "status " << result.status;
     ApiRun run;
     run.status = result.status;
-    run.stderr_lines = lines_of(result.run_dir / "stderr.txt");
+    run.stderr_lines = without_suppression_note(lines_of(result.run_dir / "stderr.txt"));
     run.errors = error_messages(game / "ERROR.txt");
     return run;
 }
