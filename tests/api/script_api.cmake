@@ -14,6 +14,7 @@ ruvima_test(test_api_classes
     ${CMAKE_CURRENT_LIST_DIR}/sound_functions_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/game_functions_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_class_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/masks_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/layered_pictures.cpp
     ${CMAKE_SOURCE_DIR}/tests/image/psd_fixture.cpp
     ${CMAKE_SOURCE_DIR}/tests/stage/fake_glyphs.cpp
