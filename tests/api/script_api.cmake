@@ -15,6 +15,7 @@ ruvima_test(test_api_classes
     ${CMAKE_CURRENT_LIST_DIR}/game_functions_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/screen_class_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/masks_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/config_hooks_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/layered_pictures.cpp
     ${CMAKE_SOURCE_DIR}/tests/image/psd_fixture.cpp
     ${CMAKE_SOURCE_DIR}/tests/stage/fake_glyphs.cpp
