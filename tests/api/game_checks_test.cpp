@@ -406,3 +406,53 @@ TEST_F(ApiGame, ShiftJisLiteralsAndUnfinishedStrings) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ApiGame, SystemResultsAndTheirLogs) {
+    Write("script/main.txt", R"(.system
+return 3;
+.case 3
+.say three
+.end
+.system
+return true;
+.case 0
+.say zero
+.end
+.system
+return 2.7;
+.case 2
+.say two
+.end
+.system
+return (;
+.end
+.system
+function boom() { throw "bang"; }
+boom(); return 1;
+.case 0
+.say boom0
+.end
+.system
+try { throw "x"; } catch (e) {} return 1;
+.case 1
+.say one
+.end
+.system nosuch
+.quit
+)");
+    const test::ApiRun run = Run();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_THAT(run.stderr_lines, ElementsAre("three", "zero", "two", "boom0", "one"));
+    ASSERT_EQ(run.errors.size(), 6u);
+    const std::string position = "compile error: main[16](1) ";
+    EXPECT_THAT(run.errors[0], StartsWith(position));
+    EXPECT_EQ(run.errors[1], "Veltra::Compile: " + run.errors[0].substr(position.size()));
+    EXPECT_EQ(run.errors[2], "SystemCommand::Compile: main[30] nosuch: not found");
+    EXPECT_THAT(run.errors[3], StartsWith("Veltra::Call: "));
+    EXPECT_EQ(run.errors[4], "error on: main[19] boom(1)");
+    EXPECT_EQ(run.errors[5], "Veltra::Call: bang");
+}
+
+}  // namespace
