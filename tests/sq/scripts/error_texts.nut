@@ -14,6 +14,8 @@ show("slice(2, 1)", function() { return [1,2,3].slice(2, 1).len(); });
 show("slice(0, 5)", function() { return [1,2,3].slice(0, 5).len(); });
 show("slice(-5)", function() { return [1,2,3].slice(-5).len(); });
 show("slice(-2)", function() { return [1,2,3].slice(-2).len(); });
+show("slice(-5, -4)", function() { local a = [1,2,3].slice(-5, -4); return a.len() + " " + (a[0] == null); });
+show("slice(-5, 1)", function() { local a = [1,2,3].slice(-5, 1); return a.len() + " " + (a[1] == null) + " " + a[2]; });
 show("a[-1]", function() { return [1,2,3][-1]; });
 show("a[1.9]", function() { return [1,2,3][1.9]; });
 show("top on empty", function() { return [].top(); });
