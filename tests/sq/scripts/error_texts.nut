@@ -49,6 +49,7 @@ show("call instance", function() { return C()(); });
 show("too many args", function() { return two(1, 2, 3); });
 show("native wrong type", function() { return [1].insert("a", 1); });
 show("class ctor wrong count", function() { return typeof C(1); });
+show("object in a string", function() { local s = "a" + C(1); return s.slice(0, 17) + " " + (s.tolower() == s); });
 show("ctor too few", function() { return D(); });
 show("vargv out of range", function() { return (function(...) { return vargv[3]; })(1); });
 show("format missing arg", function() { return ::format("%d %d", 1); });
