@@ -1,5 +1,7 @@
 #include "tests/api/game_check.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -77,6 +79,9 @@ ApiRun run_in(const std::filesystem::path& root, const std::filesystem::path& ga
     run.status = result.status;
     run.stderr_lines = without_suppression_note(lines_of(result.run_dir / "stderr.txt"));
     run.errors = error_messages(game / "ERROR.txt");
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    run.peak_rss_kib = usage.ru_maxrss;
     return run;
 }
 
@@ -92,6 +97,14 @@ const ApiRun& baseline() {
 }
 
 }  // namespace
+
+bool memory_limits_apply() {
+#if defined(__SANITIZE_ADDRESS__)
+    return false;
+#else
+    return true;
+#endif
+}
 
 void write_common_files(const std::filesystem::path& game) {
     write_file(game / "script/start.txt", ".system boot\n.call main\n");

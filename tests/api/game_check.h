@@ -19,7 +19,13 @@ struct ApiRun {
     int status = -1;
     std::vector<std::string> stderr_lines;  // S
     std::vector<std::string> errors;        // E: ERROR.txt messages after their time stamps
+    // The largest resident set of any child this test process has waited for, in KiB: each
+    // check runs in a process of its own, so that is this run or the baseline run.
+    long peak_rss_kib = 0;
 };
+
+// Memory limits are fault checks for the plain build; sanitizers need far more.
+bool memory_limits_apply();
 
 class GameCheck : public ::testing::Test {
 protected:
