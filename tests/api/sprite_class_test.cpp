@@ -70,6 +70,14 @@ TEST_F(SpriteClass, ConstructorPicksTheOverloadBySignature) {
     });
 }
 
+TEST_F(SpriteClass, ErrorTextsAreCutAt255Bytes) {
+    std::string call = "Sprite(0";
+    for (int i = 1; i < 300; ++i) call += ", 0";
+    const std::string error = error_of(call + ");");
+    EXPECT_EQ(error.size(), 255u);
+    EXPECT_EQ(error, "not exists match for x" + std::string(255 - 22, 'i'));
+}
+
 TEST_F(SpriteClass, CreateIgnoresEmptySizesAndRefusesHugeOnes) {
     run("z <- Sprite(); z.Create(-5, 10); z.Create(-5, -10); z.Create(0, 10);");
     EXPECT_FALSE(truth("z.avail"));
