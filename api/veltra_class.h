@@ -8,8 +8,10 @@
 #pragma once
 #include <squirrel.h>
 
+#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "api/native_class.h"
 #include "squirrel/veltra.h"
@@ -56,7 +58,7 @@ public:
         SQStackInfos info{};
         const char* name = SQ_SUCCEEDED(sq_stackinfos(v, 0, &info)) ? info.funcname : nullptr;
         if (!name) name = "";
-        auto found = Methods().find(name);
+        auto found = Methods().find(std::string_view(name));
         if (found == Methods().end()) return param.Error("unknown method %s", name);
         if (found->first == "constructor") {
             // Only an instance of this class (or a subclass) may hold a T; a second run of the
@@ -76,8 +78,9 @@ public:
         return 1;
     }
 
-    static std::map<std::string, Handler>& Methods() {
-        static std::map<std::string, Handler> methods;
+    // Looked up by the running closure's name without making a string of it.
+    static std::map<std::string, Handler, std::less<>>& Methods() {
+        static std::map<std::string, Handler, std::less<>> methods;
         return methods;
     }
 
