@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 
+#include "base/error.h"
+#include "game/section_hooks.h"
 #include "tests/api/layered_pictures.h"
 #include "tests/api/script_api_fixture.h"
 #include "tests/support/log_capture.h"
@@ -87,6 +91,33 @@ TEST_F(GameFunctions, SpriteLoadOfAMissingPictureIsEmptyNotAnError) {
     EXPECT_FALSE(truth("ok"));
     EXPECT_FALSE(truth("s.avail"));
     EXPECT_FALSE(truth("t.avail"));
+}
+
+}  // namespace
+
+namespace {
+
+// Layers whose section cannot be written.
+class FailingLayers final : public LayerSectionHooks {
+public:
+    void Save(stream_out&) override { throw_error("layers: cannot save"); }
+    std::unique_ptr<StagedSection> Parse(stream_in&) override { return nullptr; }
+    void Commit(StagedSection&) override {}
+    void Clear() override {}
+};
+
+TEST_F(GameFunctions, AFailedSaveStateKeepsTheOldSave) {
+    Write("old.sav", "old bytes");
+    const std::string path = (game() / "old.sav").string();
+    FailingLayers failing;
+    LayerSectionHooks& before = layer_hooks();
+    install_layer_hooks(&failing);
+    test::LogCapture log;
+    run("local f = file(\"" + path + "\", \"wb\"); saved <- SaveState(f); f = null;");
+    install_layer_hooks(&before);
+    ASSERT_FALSE(truth("saved"));
+    std::ifstream in(game() / "old.sav", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old bytes");
 }
 
 }  // namespace
