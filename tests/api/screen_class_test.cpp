@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "game/game_main.h"
 #include "tests/api/script_api_fixture.h"
+#include "tests/image/png_fixture.h"
 
 namespace {
 
@@ -52,6 +54,32 @@ TEST_F(ScreenClass, GlyphPrintsOntoTheGameScreenThroughAScreen) {
     for (int y = 0; y < 32 && !drawn; ++y)
         for (int x = 0; x < 32 && !drawn; ++x) drawn = pixel(x, y) != 0;
     EXPECT_TRUE(drawn);
+}
+
+}  // namespace
+
+namespace {
+
+std::string solid_png(char r, char g, char b) {
+    fixture::png_desc desc;
+    desc.width = 4;
+    desc.height = 4;
+    std::string row;
+    for (int x = 0; x < 4; ++x) row += std::string{r, g, b};
+    desc.rows.assign(4, row);
+    return fixture::png_file(desc);
+}
+
+TEST_F(ScreenClass, AnOlderScreenStillBlendsItsOwnPictures) {
+    Write("image/back/Bred.png", solid_png('\xFF', 0, 0));
+    Write("image/back/Bblue.png", solid_png(0, 0, '\xFF'));
+    run("Config <- { Effect = 1 }; AssignImage(\"Bred\"); first <- Screen();"
+        "AssignImage(\"Bblue\"); second <- Screen(); Sleep(1000);");
+    run("::r1 <- first.Render();");
+    EXPECT_FALSE(truth("r1"));
+    EXPECT_EQ(pixel(0, 0) & 0xFFFFFFu, 0xFF0000u);
+    run("second.Render();");
+    EXPECT_EQ(pixel(0, 0) & 0xFFFFFFu, 0x0000FFu);
 }
 
 }  // namespace
