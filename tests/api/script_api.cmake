@@ -18,6 +18,7 @@ ruvima_test(test_api_classes
     ${CMAKE_CURRENT_LIST_DIR}/config_hooks_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/layered_pictures.cpp
     ${CMAKE_SOURCE_DIR}/tests/image/psd_fixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/sound/support/sound_fixtures.cpp
     ${CMAKE_SOURCE_DIR}/tests/stage/fake_glyphs.cpp
     ${CMAKE_SOURCE_DIR}/tests/image/png_fixture.cpp
-  LIBS ${RUVIMA_ENGINE_OBJECTS} ruvima_platform_headless)
+  LIBS ${RUVIMA_ENGINE_OBJECTS} ruvima_platform_headless PkgConfig::RUVIMA_TEST_OGG)
