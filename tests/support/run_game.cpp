@@ -48,6 +48,14 @@ void put(std::vector<std::string>& env, const std::string& setting) {
     env.push_back(setting);
 }
 
+// A file's bytes; none when it is missing.
+std::string bytes_of(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 }  // namespace
 
 std::vector<std::string> read_lines(const std::filesystem::path& path) {
@@ -124,8 +132,10 @@ GameProcess::~GameProcess() {
 bool GameProcess::Running() {
     if (reaped_) return false;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    rusage usage{};
+    if (wait4(pid_, &status, WNOHANG, &usage) != pid_) return true;
     reaped_ = true;
+    peak_rss_kb_ = usage.ru_maxrss;
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return false;
 }
@@ -153,12 +163,11 @@ GameRunResult GameProcess::Wait() {
     result.status = result.timed_out ? -1 : status_;
     result.trace = Trace();
     result.run_dir = run_dir_;
+    result.peak_rss_kb = peak_rss_kb_;
+    result.stderr_text = bytes_of(run_dir_ / "stderr.txt");
     std::filesystem::path current =
         options_.current_dir.empty() ? options_.game_dir : options_.current_dir;
-    std::ifstream log(current / "ERROR.txt", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << log.rdbuf();
-    result.error_log = bytes.str();
+    result.error_log = bytes_of(current / "ERROR.txt");
     return result;
 }
 

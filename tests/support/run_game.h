@@ -34,6 +34,8 @@ struct GameRunResult {
     bool timed_out = false;
     std::vector<std::string> trace;
     std::string error_log;  // ERROR.txt of the current folder, as bytes
+    std::string stderr_text;
+    long peak_rss_kb = 0;  // the child's largest resident set
     std::filesystem::path run_dir;
 
     // A bad input script (2), an unlimited wait with no input left (3) or no end in time:
@@ -63,6 +65,7 @@ private:
     std::filesystem::path run_dir_;
     pid_t pid_ = -1;
     int status_ = -1;
+    long peak_rss_kb_ = 0;
     bool reaped_ = false;
 };
 
