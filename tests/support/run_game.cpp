@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -113,6 +114,9 @@ GameProcess::GameProcess(const GameRunOptions& options) : options_(options) {
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGXFSZ, &ignore, &saved_action);
     }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    spawned_at_ns_ = uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
     int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
     if (options.file_size_limit) {
         setrlimit(RLIMIT_FSIZE, &saved_limit);

@@ -52,6 +52,8 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     pid_t pid() const { return pid_; }
+    // CLOCK_MONOTONIC nanoseconds taken just before the spawn, for start-up timing.
+    uint64_t spawned_at_ns() const { return spawned_at_ns_; }
     // Where this run's input, trace and fresh HOME and XDG folders are.
     const std::filesystem::path& run_dir() const { return run_dir_; }
     bool Running();
@@ -64,6 +66,7 @@ private:
     GameRunOptions options_;
     std::filesystem::path run_dir_;
     pid_t pid_ = -1;
+    uint64_t spawned_at_ns_ = 0;
     int status_ = -1;
     long peak_rss_kb_ = 0;
     bool reaped_ = false;
