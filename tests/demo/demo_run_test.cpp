@@ -8,13 +8,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "demo/gen/paint.h"
+#include "demo/gen/pictures.h"
 #include "tests/demo/demo_folder.h"
+#include "tests/demo/run_tool.h"
 #include "tests/support/run_game.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using test::run_tool;
+using test::ToolResult;
 
 const fs::path kTests = RUVIMA_DEMO_TESTS;
 
@@ -30,33 +35,6 @@ std::vector<std::string> lines_of(const std::string& text) {
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
-}
-
-std::string quoted(const std::string& word) {
-    std::string out = "'";
-    for (char c : word) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-struct ToolResult {
-    int status = -1;
-    std::string output;
-};
-
-// A tool's exit status and its stdout and stderr together.
-ToolResult run_tool(const std::vector<std::string>& argv) {
-    std::string command;
-    for (const std::string& word : argv) command += quoted(word) + " ";
-    command += "2>&1";
-    ToolResult result;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        result.output.append(buffer, n);
-    const int status = pclose(pipe);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
 }
 
 // The "demo: ..." lines the scripts print, in order.
@@ -110,12 +88,20 @@ protected:
     // Run 1's seeds: a decoy loose title picture the pack outranks, and a damaged slot 3.
     void SeedRun1() const {
         fs::create_directories(Game() / "image/back");
-        fs::copy_file(kTests / "seed/red-title.png", Game() / "image/back/title.png");
+        Frame red;
+        static_cast<Image&>(red) =
+            mkdemo::blank(mkdemo::screen_width, mkdemo::screen_height, mkdemo::rgba(255, 0, 0));
+        std::ofstream(Game() / "image/back/title.png", std::ios::binary) << mkdemo::png_bytes(red);
+        // A slot whose header reads but whose state is damaged, as the ui script writes them.
         fs::create_directories(Game() / "save");
         fs::copy_file(kTests / "seed/slot3.sav", Game() / "save/slot3.sav");
     }
 
     test::GameRunResult Play(const std::string& input_name) {
+        if (!fs::exists(kTests / input_name)) {
+            ADD_FAILURE() << "no input script " << (kTests / input_name);
+            return {};
+        }
         std::ofstream(temp_.path() / "dialog.txt")
             << "answer " << (temp_.path() / "export/hoshi.sav").string() << "\n"
             << "answer " << (temp_.path() / "export/hoshi.sav").string() << "\n";
