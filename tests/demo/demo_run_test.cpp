@@ -112,6 +112,9 @@ protected:
         options.game_dir = Game();
         options.input = bytes_of(kTests / input_name);
         options.time_limit_seconds = 300;
+        // A run that stalls keeps mixing silence into its capture as fast as its clock spins;
+        // the limit keeps that from filling the disk (run 1 holds a few minutes of sound).
+        options.file_size_limit = uint64_t(256) << 20;
         options.environment = {
             "HOME=" + (Home() / "home").string(),
             "XDG_DATA_HOME=" + (Home() / "data").string(),
