@@ -7,6 +7,7 @@
 #include "game/resources.h"
 #include "game/section_hooks.h"
 #include "platform/files/instance_lock.h"
+#include "platform/system/startup_report.h"
 #include "platform/time/timer_period.h"
 
 int WinMain() {
@@ -15,9 +16,12 @@ int WinMain() {
 
     game_window().Create();
     MountPacks();
+    platform::report_startup("mounted");
     try {
         GameMain::LoadStatic();
+        platform::report_startup("static");
         game_script().Load("start");
+        platform::report_startup("started");
     } catch (...) {
         // Logged by the raiser; the window stays open with nothing to run.
     }

@@ -65,6 +65,7 @@ Config read_config() {
     }
     std::string audio = env("RUVIMA_HEADLESS_AUDIO");
     if (audio == "none") config.audio = "none";
+    config.audio_capture = env("RUVIMA_HEADLESS_AUDIO_CAPTURE");
     std::string fail = env("RUVIMA_HEADLESS_FAIL");
     for (char& c : fail)
         if (c == ',') c = ' ';

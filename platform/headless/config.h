@@ -21,6 +21,7 @@ struct Config {
     SIZE desktop{1920, 1080};       // _DESKTOP: WxH
     std::vector<SIZE> modes;        // _MODES: WxH,...; default 1280x720 and the desktop
     std::string audio = "clock";    // _AUDIO: "clock" or "none"
+    std::string audio_capture;      // _AUDIO_CAPTURE: the WAV file the mix goes to
     bool fail_window = false;       // _FAIL: any of "window", "fullscreen", "audio"
     bool fail_fullscreen = false;
     bool fail_audio = false;

@@ -96,6 +96,8 @@ public:
                 std::fflush(file);
             });
         }
+        if (!start_audio_capture(config_.audio_capture))
+            fail_run("headless: cannot write the audio capture " + config_.audio_capture, 2);
         steps_.clear();
         next_step_ = 0;
         if (!config_.input.empty()) {

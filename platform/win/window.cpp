@@ -7,6 +7,7 @@
 
 #include "platform/system/backend.h"
 #include "platform/system/no_display.h"
+#include "platform/system/startup_report.h"
 #include "platform/system/system.h"
 #include "platform/system/trace.h"
 #include "platform/text/cp932_convert.h"
@@ -446,6 +447,7 @@ void Present(const void* bgra, int width, int height, int pitch, const RECT& des
     HWND shown = queue().shown;
     if (!live(shown) || !bgra || width <= 0 || height <= 0) return;
     backend().Present(bgra, width, height, pitch, destination);
+    report_first_present();
 }
 
 void PresentBlack() {

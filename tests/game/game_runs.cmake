@@ -2,6 +2,7 @@
 ruvima_test(test_game_runs
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/game_run_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/run_reports_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/game_run_fixture.cpp
     ${CMAKE_SOURCE_DIR}/tests/platform/movie_fixtures.cpp
   LIBS ruvima_platform ruvima_base ruvima_cp932)

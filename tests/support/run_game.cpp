@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -46,6 +47,14 @@ void put(std::vector<std::string>& env, const std::string& setting) {
             return;
         }
     env.push_back(setting);
+}
+
+// A file's bytes; none when it is missing.
+std::string bytes_of(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 
 }  // namespace
@@ -105,6 +114,9 @@ GameProcess::GameProcess(const GameRunOptions& options) : options_(options) {
         ignore.sa_handler = SIG_IGN;
         sigaction(SIGXFSZ, &ignore, &saved_action);
     }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    spawned_at_ns_ = uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
     int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv, envp.data());
     if (options.file_size_limit) {
         setrlimit(RLIMIT_FSIZE, &saved_limit);
@@ -124,8 +136,10 @@ GameProcess::~GameProcess() {
 bool GameProcess::Running() {
     if (reaped_) return false;
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    rusage usage{};
+    if (wait4(pid_, &status, WNOHANG, &usage) != pid_) return true;
     reaped_ = true;
+    peak_rss_kb_ = usage.ru_maxrss;
     status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return false;
 }
@@ -153,12 +167,11 @@ GameRunResult GameProcess::Wait() {
     result.status = result.timed_out ? -1 : status_;
     result.trace = Trace();
     result.run_dir = run_dir_;
+    result.peak_rss_kb = peak_rss_kb_;
+    result.stderr_text = bytes_of(run_dir_ / "stderr.txt");
     std::filesystem::path current =
         options_.current_dir.empty() ? options_.game_dir : options_.current_dir;
-    std::ifstream log(current / "ERROR.txt", std::ios::binary);
-    std::ostringstream bytes;
-    bytes << log.rdbuf();
-    result.error_log = bytes.str();
+    result.error_log = bytes_of(current / "ERROR.txt");
     return result;
 }
 

@@ -34,6 +34,8 @@ struct GameRunResult {
     bool timed_out = false;
     std::vector<std::string> trace;
     std::string error_log;  // ERROR.txt of the current folder, as bytes
+    std::string stderr_text;
+    long peak_rss_kb = 0;  // the child's largest resident set
     std::filesystem::path run_dir;
 
     // A bad input script (2), an unlimited wait with no input left (3) or no end in time:
@@ -50,6 +52,8 @@ public:
     GameProcess& operator=(const GameProcess&) = delete;
 
     pid_t pid() const { return pid_; }
+    // CLOCK_MONOTONIC nanoseconds taken just before the spawn, for start-up timing.
+    uint64_t spawned_at_ns() const { return spawned_at_ns_; }
     // Where this run's input, trace and fresh HOME and XDG folders are.
     const std::filesystem::path& run_dir() const { return run_dir_; }
     bool Running();
@@ -62,7 +66,9 @@ private:
     GameRunOptions options_;
     std::filesystem::path run_dir_;
     pid_t pid_ = -1;
+    uint64_t spawned_at_ns_ = 0;
     int status_ = -1;
+    long peak_rss_kb_ = 0;
     bool reaped_ = false;
 };
 

@@ -8,6 +8,7 @@
 
 #include "base/strings.h"
 #include "display/x_sound.h"
+#include "platform/audio/wav_header.h"
 #include "platform/time/clock.h"
 #include "scenario/command.h"
 #include "sound/sound_command.h"
@@ -218,26 +219,7 @@ Result render(const Options& options) {
 
 std::string wav_bytes(const std::vector<int16_t>& samples) {
     const uint32_t data = uint32_t(samples.size() * 2);
-    std::string out;
-    auto put32 = [&out](uint32_t v) {
-        for (int i = 0; i < 4; ++i) out += char(v >> (8 * i));
-    };
-    auto put16 = [&out](uint16_t v) {
-        out += char(v);
-        out += char(v >> 8);
-    };
-    out += "RIFF";
-    put32(36 + data);
-    out += "WAVEfmt ";
-    put32(16);
-    put16(1);  // PCM
-    put16(2);
-    put32(kRate);
-    put32(kRate * 4);
-    put16(4);
-    put16(16);
-    out += "data";
-    put32(data);
+    std::string out = platform::wav_header(data);
     const size_t header = out.size();
     out.resize(header + data);
     std::memcpy(out.data() + header, samples.data(), data);

@@ -1,0 +1,269 @@
+// The demo played headless from its input scripts: run 1 (title, chapter1, save, load, skip,
+// chapter2, back to the title, quit), run 1 twice for repeatability, and run 2 on run 1's saves.
+// They need the whole engine (the stage's pictures and the script classes); see demo_runs.cmake.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "demo/gen/paint.h"
+#include "demo/gen/pictures.h"
+#include "tests/demo/demo_folder.h"
+#include "tests/demo/run_tool.h"
+#include "tests/support/run_game.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using test::run_tool;
+using test::ToolResult;
+
+const fs::path kTests = RUVIMA_DEMO_TESTS;
+
+std::string bytes_of(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The "demo: ..." lines the scripts print, in order.
+std::vector<std::string> demo_events(const std::string& stderr_text) {
+    std::vector<std::string> events;
+    for (const std::string& line : lines_of(stderr_text))
+        if (line.rfind("demo: ", 0) == 0) events.push_back(line);
+    return events;
+}
+
+size_t find_line(const std::vector<std::string>& lines, const std::string& text) {
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find(text) != std::string::npos) return i;
+    return lines.size();
+}
+
+size_t count_lines(const std::vector<std::string>& lines, const std::string& text) {
+    return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    }));
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// One played run's settings and results. The game folder, HOME and the XDG folders have fixed
+// paths below the test's folder, so two runs of one input can be compared byte for byte.
+class DemoRun : public testing::Test {
+protected:
+    fs::path Game() const { return temp_.path() / "game"; }
+    fs::path Capture() const { return temp_.path() / "capture"; }
+    fs::path Home() const { return temp_.path() / "home"; }
+
+    // A fresh folder from the manifest, with the run's seeds.
+    void Assemble() const {
+        test::assemble_demo_folder(RUVIMA_DEMO_CONTENT, RUVIMA_DEMO_GAME, RUVIMA_HEADLESS_PROGRAM,
+                                   Game());
+        fs::remove_all(Capture());
+        fs::create_directories(Capture());
+        fs::remove_all(Home());
+        for (const char* folder : {"home", "data", "config", "runtime"})
+            fs::create_directories(Home() / folder);
+    }
+
+    // Run 1's seeds: a decoy loose title picture the pack outranks, and a damaged slot 3.
+    void SeedRun1() const {
+        fs::create_directories(Game() / "image/back");
+        Frame red;
+        static_cast<Image&>(red) =
+            mkdemo::blank(mkdemo::screen_width, mkdemo::screen_height, mkdemo::rgba(255, 0, 0));
+        std::ofstream(Game() / "image/back/title.png", std::ios::binary) << mkdemo::png_bytes(red);
+        // A slot whose header reads but whose state is damaged, as the ui script writes them.
+        fs::create_directories(Game() / "save");
+        fs::copy_file(kTests / "seed/slot3.sav", Game() / "save/slot3.sav");
+    }
+
+    test::GameRunResult Play(const std::string& input_name) {
+        if (!fs::exists(kTests / input_name)) {
+            ADD_FAILURE() << "no input script " << (kTests / input_name);
+            return {};
+        }
+        std::ofstream(temp_.path() / "dialog.txt")
+            << "answer " << (temp_.path() / "export/hoshi.sav").string() << "\n"
+            << "answer " << (temp_.path() / "export/hoshi.sav").string() << "\n";
+        fs::create_directories(temp_.path() / "export");
+        test::GameRunOptions options;
+        options.program = Game() / "ruvima";
+        options.root = temp_.path() / "runs";
+        options.game_dir = Game();
+        options.input = bytes_of(kTests / input_name);
+        options.time_limit_seconds = 300;
+        // A run that stalls keeps mixing silence into its capture as fast as its clock spins;
+        // the limit keeps that from filling the disk (run 1 holds a few minutes of sound).
+        options.file_size_limit = uint64_t(256) << 20;
+        options.environment = {
+            "HOME=" + (Home() / "home").string(),
+            "XDG_DATA_HOME=" + (Home() / "data").string(),
+            "XDG_CONFIG_HOME=" + (Home() / "config").string(),
+            "XDG_RUNTIME_DIR=" + (Home() / "runtime").string(),
+            "RUVIMA_HEADLESS_FRAME=16",
+            "RUVIMA_HEADLESS_CAPTURE=" + Capture().string(),
+            "RUVIMA_HEADLESS_DIALOG=" + (temp_.path() / "dialog.txt").string(),
+            "RUVIMA_HEADLESS_AUDIO_CAPTURE=" + (Capture() / "capture.wav").string(),
+        };
+        test::GameRunResult result = test::run_game(options);
+        EXPECT_FALSE(result.harness_error()) << "status " << result.status << "\n"
+                                             << result.stderr_text;
+        return result;
+    }
+
+    // A snapshot against its golden, with the golden's region file when it has one.
+    void ExpectSnapshot(const std::string& name, const fs::path& golden_dir) const {
+        std::vector<std::string> argv = {RUVIMA_PNGCMP, (golden_dir / (name + ".png")).string(),
+                                         (Capture() / (name + ".png")).string()};
+        const fs::path regions = kTests / "regions" / (name + ".txt");
+        if (fs::exists(regions)) {
+            argv.push_back("--regions");
+            argv.push_back(regions.string());
+        }
+        ToolResult r = run_tool(argv);
+        EXPECT_EQ(r.status, 0) << name << ": " << r.output;
+    }
+
+    // The checks of one run 1, on its results.
+    void ExpectRun1(const test::GameRunResult& r) const {
+        const fs::path golden = kTests / "golden";
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(demo_events(r.stderr_text), lines_of(bytes_of(golden / "run1.events")));
+        // The corner of the start button is transparent: only its centre started the game.
+        EXPECT_EQ(count_lines(demo_events(r.stderr_text), "demo: menu start"), 1u);
+        std::vector<std::string> errors = lines_of(r.error_log);
+        ASSERT_EQ(errors.size(), 1u) << r.error_log;
+        EXPECT_NE(errors[0].find("無効なセーブデータ"), std::string::npos) << errors[0];
+        EXPECT_LE(r.peak_rss_kb, 256L * 1024);
+        EXPECT_EQ(names_in(Game() / "save"),
+                  (std::vector<std::string>{"config.dat", "slot1.png", "slot1.sav", "slot3.sav",
+                                            "static.sav"}));
+
+        ToolResult dump = run_tool({RUVIMA_SAVDUMP, (Game() / "save/static.sav").string()});
+        EXPECT_EQ(dump.status, 0) << dump.output;
+        EXPECT_EQ(dump.output, bytes_of(golden / "run1.static"));
+
+        EXPECT_LT(find_line(r.trace, " window create 1280x720 at 320,180"), r.trace.size());
+        EXPECT_EQ(count_lines(r.trace, " dialog save"), 1u);
+        size_t dialog = find_line(r.trace, " dialog save");
+        if (dialog < r.trace.size()) {
+            EXPECT_NE(r.trace[dialog].find("セーブデータの書き出し"), std::string::npos);
+            EXPECT_NE(r.trace[dialog].find("ext=sav"), std::string::npos);
+        }
+        ExpectMovieTraced(r.trace);
+
+        for (const char* name : {"title", "title-hover", "ch1-first", "wipe-mid", "choice",
+                                 "save-screen", "saved-page", "skip-stop"})
+            ExpectSnapshot(name, golden);
+        // The page restored by the load looks as it did when it was saved.
+        ToolResult same = run_tool({RUVIMA_PNGCMP, (golden / "saved-page.png").string(),
+                                    (Capture() / "after-load.png").string()});
+        EXPECT_EQ(same.status, 0) << same.output;
+
+        ExpectTitleLoopSeam();
+    }
+
+    // chapter2's movie: a 1280x720 picture with 44.1 kHz stereo sound, of about 3 s.
+    static void ExpectMovieTraced(const std::vector<std::string>& trace) {
+        size_t at = find_line(trace, "lanterns.mkv\" video=1280x720 audio=44100/2");
+        ASSERT_LT(at, trace.size());
+        EXPECT_NE(trace[at].find(" movie play \""), std::string::npos) << trace[at];
+        size_t duration = trace[at].find("duration=");
+        ASSERT_NE(duration, std::string::npos) << trace[at];
+        const long ms = std::stol(trace[at].substr(duration + 9));
+        EXPECT_GE(ms, 2990);
+        EXPECT_LE(ms, 3100);
+    }
+
+    // The title idles 16 s: its music passes its loop end and comes back at the loop start
+    // sample for sample.
+    void ExpectTitleLoopSeam() const {
+        const fs::path reference = temp_.path() / "title.raw";
+        ToolResult decode = run_tool({"oggdec", "-Q", "-R", "-o", reference.string(),
+                                      fs::path(RUVIMA_DEMO_STAGE) / "pack/sound/bgm/title.ogg"});
+        ASSERT_EQ(decode.status, 0) << decode.output;
+        ToolResult seam = run_tool({RUVIMA_WAVSEAM, (Capture() / "capture.wav").string(),
+                                    reference.string(), "88200", "573300"});
+        EXPECT_EQ(seam.status, 0) << seam.output;
+    }
+
+    test::TempDir temp_;
+};
+
+TEST_F(DemoRun, DISABLED_run1) {
+    Assemble();
+    SeedRun1();
+    test::GameRunResult r = Play("run1.input");
+    ExpectRun1(r);
+}
+
+// Two runs of one input in the same folder paths give the same trace, snapshots and sound.
+TEST_F(DemoRun, DISABLED_run1_twice) {
+    std::vector<std::pair<std::string, std::string>> first;
+    std::vector<std::string> traces;
+    for (int i = 0; i < 2; ++i) {
+        Assemble();
+        SeedRun1();
+        test::GameRunResult r = Play("run1.input");
+        EXPECT_EQ(r.status, 0);
+        std::string trace;
+        for (const std::string& line : r.trace) trace += line + "\n";
+        traces.push_back(trace);
+        std::vector<std::pair<std::string, std::string>> files;
+        for (const std::string& name : names_in(Capture()))
+            files.emplace_back(name, bytes_of(Capture() / name));
+        if (i == 0)
+            first = files;
+        else
+            EXPECT_TRUE(files == first) << "the snapshots or the capture differ";
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+}
+
+// Run 2 plays on what run 1 saved: the extra button is enabled, the exported save comes back
+// through the Open dialog, and the BGM slider set to its middle is kept.
+TEST_F(DemoRun, DISABLED_run2) {
+    Assemble();
+    SeedRun1();
+    ASSERT_EQ(Play("run1.input").status, 0);
+    fs::rename(Capture(), temp_.path() / "capture-run1");
+    fs::create_directories(Capture());
+    fs::remove(Game() / "ERROR.txt");
+
+    test::GameRunResult r = Play("run2.input");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.error_log, "");
+    const fs::path golden = kTests / "golden";
+    // title-2 differs from title only inside the extra button, which its region file marks.
+    ToolResult title = run_tool({RUVIMA_PNGCMP, (golden / "title.png").string(),
+                                 (Capture() / "title-2.png").string(), "--regions",
+                                 (kTests / "regions/title-2-extra.txt").string()});
+    EXPECT_EQ(title.status, 0) << title.output;
+    ToolResult imported = run_tool({RUVIMA_PNGCMP, (golden / "saved-page.png").string(),
+                                    (Capture() / "imported.png").string()});
+    EXPECT_EQ(imported.status, 0) << imported.output;
+    ExpectSnapshot("config-2", golden);
+    EXPECT_NE(bytes_of(Game() / "save/config.dat").find("VolBGM"), std::string::npos);
+}
+
+}  // namespace
