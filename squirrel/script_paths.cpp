@@ -2,6 +2,7 @@
 
 #include "platform/files/os_path.h"
 #include "sq/stdlib/path_hook.h"
+#include "squirrel/script_file_replacement.h"
 
 namespace {
 
@@ -11,4 +12,7 @@ std::optional<std::string> engine_path(std::string_view path, bool for_create) {
 
 }  // namespace
 
-void use_engine_paths_for_scripts() { sqstd::set_path_mapping(&engine_path); }
+void use_engine_paths_for_scripts() {
+    sqstd::set_path_mapping(&engine_path);
+    sqstd::set_file_replacer(&engine_file_replacer());
+}

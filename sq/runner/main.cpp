@@ -1,4 +1,5 @@
-// Command-line runner: compiles a script file and calls it with the root table.
+// Command-line runner: compiles a script file and calls it with the root table; with -c it
+// only compiles, so a script meant for a host with other functions can be checked alone.
 #include <sqstdaux.h>
 #include <squirrel.h>
 
@@ -28,7 +29,7 @@ struct VmCloser {
 };
 
 // The usage text; the runner writes everything to stdout.
-void print_usage() { std::printf("usage: sq [--engine-libs] file.nut [args...]\n"); }
+void print_usage() { std::printf("usage: sq [-c] [--engine-libs] file.nut [args...]\n"); }
 
 void print_error_line(HSQUIRRELVM v) {
     // a value that is no text has no line: its report said "unknown" already
@@ -55,8 +56,11 @@ int main(int argc, char** argv) {
         print_usage();
         return 0;
     }
-    bool engine_libs = argc > 1 && std::strcmp(argv[1], "--engine-libs") == 0;
-    int script = engine_libs ? 2 : 1;
+    int script = 1;
+    const bool compile_only = argc > script && std::strcmp(argv[script], "-c") == 0;
+    if (compile_only) ++script;
+    const bool engine_libs = argc > script && std::strcmp(argv[script], "--engine-libs") == 0;
+    if (engine_libs) ++script;
     if (argc <= script) {
         print_usage();
         return 1;
@@ -88,7 +92,7 @@ int main(int argc, char** argv) {
                                    script_name, SQTrue))) {
         print_error_line(v);
         status = 1;
-    } else {
+    } else if (!compile_only) {
         sq_pushroottable(v);
         if (SQ_FAILED(sq_call(v, 1, SQFalse, SQTrue))) {
             print_error_line(v);

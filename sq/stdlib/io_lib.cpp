@@ -213,10 +213,13 @@ SQRESULT sqstd_writeclosuretofile(HSQUIRRELVM v, const SQChar* filename) {
     file_writer writer{filename ? filename : "", nullptr, false};
     SQRESULT r = sqstd::write_closure(v, write_to_file, &writer);
     bool created = writer.file != nullptr;
+    // A file being replaced keeps its old bytes by itself; only a new one is removed.
+    bool replaced = created && writer.file->replaces_target();
+    if (replaced && SQ_FAILED(r)) writer.file->abandon_on_close();
     bool closed = !created || writer.file->close();
     writer.file.reset();
     if (SQ_FAILED(r) || !closed) {
-        if (created) {
+        if (created && !replaced) {
             if (std::optional<std::string> path = sqstd::map_path(writer.path, true))
                 std::remove(path->c_str());
         }

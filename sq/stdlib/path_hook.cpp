@@ -11,6 +11,7 @@ std::optional<std::string> identity_path(std::string_view path, bool) {
 }
 
 std::atomic<path_mapping> current_mapping{&identity_path};
+std::atomic<const file_replacer*> current_replacer{nullptr};
 
 }  // namespace
 
@@ -21,5 +22,9 @@ void set_path_mapping(path_mapping mapping) {
 std::optional<std::string> map_path(std::string_view path, bool for_create) {
     return current_mapping.load()(path, for_create);
 }
+
+void set_file_replacer(const file_replacer* replacer) { current_replacer = replacer; }
+
+const file_replacer* installed_file_replacer() { return current_replacer.load(); }
 
 }  // namespace sqstd

@@ -1,8 +1,10 @@
 #include "sq/stdlib/script_file.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <string>
 
 #include "sq/stdlib/path_hook.h"
@@ -51,6 +53,14 @@ void drop_final_eof_mark(std::FILE* stream) {
     fseeko(stream, 0, SEEK_END);
 }
 
+// Only a regular file of its own (not a link) is worth keeping whole: a missing target has
+// nothing to keep and is created at once, so a script may read it while its writer lives,
+// and FIFOs and devices are no files to rename over.
+bool worth_replacing_whole(const parsed_mode& m, const std::string& os_path) {
+    struct stat info {};
+    return m.kind == 'w' && ::lstat(os_path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
 script_file::script_file(std::FILE* stream, bool owned, bool text, bool readable)
@@ -64,12 +74,31 @@ std::unique_ptr<script_file> script_file::open(std::string_view path, std::strin
     std::string c_mode(1, m.kind);
     if (m.plus) c_mode += '+';
     c_mode += 'b';
-    std::FILE* stream = std::fopen(os_path->c_str(), c_mode.c_str());
-    if (!stream) return nullptr;
+    const file_replacer* replacer = installed_file_replacer();
+    void* pending = nullptr;
+    std::FILE* stream = nullptr;
+    if (replacer && worth_replacing_whole(m, *os_path)) {
+        int fd = replacer->begin(path, *os_path, pending);
+        if (fd < 0) return nullptr;
+        stream = fdopen(fd, c_mode.c_str());
+        if (!stream) {
+            int error = errno;
+            ::close(fd);
+            replacer->abandon(pending, error);
+            return nullptr;
+        }
+    } else {
+        stream = std::fopen(os_path->c_str(), c_mode.c_str());
+        if (!stream) return nullptr;
+    }
     bool text = !m.binary;
     if (text && m.kind == 'a' && m.plus) drop_final_eof_mark(stream);
-    return std::unique_ptr<script_file>(
-        new script_file(stream, true, text, m.kind == 'r' || m.plus));
+    std::unique_ptr<script_file> file(new script_file(stream, true, text, m.kind == 'r' || m.plus));
+    if (pending) {
+        file->replacer_ = replacer;
+        file->pending_ = pending;
+    }
+    return file;
 }
 
 std::unique_ptr<script_file> script_file::borrow(std::FILE* stream) {
@@ -83,7 +112,31 @@ bool script_file::close() {
     std::FILE* stream = stream_;
     stream_ = nullptr;
     if (!owned_) return std::fflush(stream) == 0;
-    return std::fclose(stream) == 0;
+    // A write error may have been cleared from the stream since (at_end clears it).
+    if (std::ferror(stream)) note_failure();
+    bool closed = std::fclose(stream) == 0;
+    int close_error = errno;
+    return finish_replacement(closed, close_error);
+}
+
+bool script_file::finish_replacement(bool closed, int close_error) {
+    if (!pending_) return closed;
+    void* pending = pending_;
+    pending_ = nullptr;
+    int error = first_error_ ? first_error_ : closed ? 0 : close_error ? close_error : EIO;
+    if (error) {
+        replacer_->abandon(pending, error);
+        return false;
+    }
+    if (abandon_) {
+        replacer_->abandon(pending, 0);
+        return true;
+    }
+    return replacer_->commit(pending);
+}
+
+void script_file::note_failure() {
+    if (!first_error_) first_error_ = errno ? errno : EIO;
 }
 
 // C stdio needs a positioning call between reading and writing on the same stream.
@@ -124,12 +177,16 @@ size_t script_file::write(const void* buffer, size_t bytes) {
     if (!stream_ || bytes == 0) return 0;
     prepare(true);
     auto* in = static_cast<const unsigned char*>(buffer);
-    if (!text_) return std::fwrite(in, 1, bytes, stream_);
     size_t n = 0;
-    for (; n < bytes; ++n) {
-        if (in[n] == '\n' && putc_unlocked('\r', stream_) == EOF) break;
-        if (putc_unlocked(in[n], stream_) == EOF) break;
+    if (!text_) {
+        n = std::fwrite(in, 1, bytes, stream_);
+    } else {
+        for (; n < bytes; ++n) {
+            if (in[n] == '\n' && putc_unlocked('\r', stream_) == EOF) break;
+            if (putc_unlocked(in[n], stream_) == EOF) break;
+        }
     }
+    if (n < bytes) note_failure();
     return n;
 }
 
@@ -174,6 +231,11 @@ bool script_file::at_end() {
     return false;
 }
 
-bool script_file::flush() { return stream_ && std::fflush(stream_) == 0; }
+bool script_file::flush() {
+    if (!stream_) return false;
+    if (std::fflush(stream_) == 0) return true;
+    note_failure();
+    return false;
+}
 
 }  // namespace sqstd

@@ -21,7 +21,16 @@ using test::stamp_of;
 
 constexpr char kWindowCreate[] = "window create 1280x720 at 320,180";
 
-class GameRun : public test::GameRunTest {};
+class GameRun : public test::GameRunTest {
+protected:
+    std::string StaticSav() const { return file_bytes(game() / "save/static.sav"); }
+};
+
+// "static.sav" of a game that set no global: RUVI, the 8000 bytes of globals, RUVI, and the end
+// record of an empty read history.
+std::string fresh_static_sav() {
+    return "RUVI" + std::string(8000, '\0') + "RUVI" + std::string(1, '\0');
+}
 
 // Closing order of a clean run: the window made at start, destroyed last.
 void expect_window_made_then_destroyed(const GameRunResult& r) {
@@ -36,7 +45,8 @@ TEST_F(GameRun, QuitEndsTheRunCleanly) {
     EXPECT_EQ(r.status, 0);
     expect_window_made_then_destroyed(r);
     EXPECT_FALSE(std::filesystem::exists(game() / "ERROR.txt")) << r.error_log;
-    for (const auto& name : folder_names(game() / "save")) EXPECT_EQ(name, "static.sav");
+    EXPECT_EQ(StaticSav(), fresh_static_sav());
+    EXPECT_EQ(folder_names(game() / "save"), std::vector<std::string>{"static.sav"});
 }
 
 TEST_F(GameRun, AProgramCopyInTheGameFolderFindsItsGameWithoutTheVariable) {
@@ -53,6 +63,7 @@ TEST_F(GameRun, AProgramCopyInTheGameFolderFindsItsGameWithoutTheVariable) {
     EXPECT_EQ(r.status, 0);
     expect_window_made_then_destroyed(r);
     EXPECT_FALSE(std::filesystem::exists(game() / "ERROR.txt")) << r.error_log;
+    EXPECT_EQ(StaticSav(), fresh_static_sav());
 }
 
 TEST_F(GameRun, TheSdlProgramRunsOnDummyDrivers) {
@@ -64,6 +75,7 @@ TEST_F(GameRun, TheSdlProgramRunsOnDummyDrivers) {
     GameRunResult r = Run(options);
     EXPECT_EQ(r.status, 0);
     EXPECT_FALSE(std::filesystem::exists(game() / "ERROR.txt")) << r.error_log;
+    EXPECT_EQ(StaticSav(), fresh_static_sav());
 }
 
 TEST_F(GameRun, NoStartLeavesTheWindowOpenUntilClosed) {
@@ -72,6 +84,7 @@ TEST_F(GameRun, NoStartLeavesTheWindowOpenUntilClosed) {
     std::time_t after = std::time(nullptr);
     EXPECT_EQ(r.status, 0);
     EXPECT_GE(stamp_of(r.trace, "window destroy"), 2000);
+    EXPECT_EQ(StaticSav(), fresh_static_sav());
     // One line: "YY/MM/DD hh:mm:ss ", the message, CR LF; the runs use TZ=UTC.
     const std::string message = "ロードエラー";
     ASSERT_EQ(message, "\x83\x8D\x81\x5B\x83\x68\x83\x47\x83\x89\x81\x5B");
@@ -92,6 +105,7 @@ TEST_F(GameRun, ACompileErrorInStartKeepsTheWindowUntilClosed) {
     ASSERT_NE(undefined, std::string::npos) << r.error_log;
     EXPECT_NE(r.error_log.find("compile error: start[1]", undefined), std::string::npos);
     EXPECT_GE(stamp_of(r.trace, "window destroy"), 500);
+    EXPECT_EQ(StaticSav(), fresh_static_sav());
 }
 
 TEST_F(GameRun, AStepThatRaisesClosesTheWindow) {
@@ -101,20 +115,20 @@ TEST_F(GameRun, AStepThatRaisesClosesTheWindow) {
     EXPECT_NE(r.error_log.find("ロードエラー"), std::string::npos);
     size_t close = index_of(r.trace, "msg WM_CLOSE");
     EXPECT_LT(index_of(r.trace, "window destroy", close), r.trace.size());
+    EXPECT_EQ(StaticSav(), fresh_static_sav());
 }
 
 TEST_F(GameRun, ASecondCopyLeavesAndSigtermEndsTheFirstCleanly) {
     test::GameProcess first(Options());
-    // A is settled in its loop once its window exists and it has logged the missing "start".
+    // Settled: its window is open and the missing "start" has been logged.
     auto settled = [&] {
-        std::string log = file_bytes(game() / "ERROR.txt");
-        return index_of(first.Trace(), kWindowCreate) < first.Trace().size() && !log.empty() &&
-               log.back() == '\n';
+        return index_of(first.Trace(), kWindowCreate) < first.Trace().size() &&
+               file_bytes(game() / "ERROR.txt").find("ロードエラー") != std::string::npos;
     };
     for (int i = 0; i < 3000 && !settled(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(first.Running());
     ASSERT_TRUE(settled());
+    ASSERT_TRUE(first.Running());
     std::string log_before = file_bytes(game() / "ERROR.txt");
     auto save_before = folder_names(game() / "save");
 
@@ -132,6 +146,7 @@ TEST_F(GameRun, ASecondCopyLeavesAndSigtermEndsTheFirstCleanly) {
     EXPECT_EQ(a.status, 0);
     size_t close = index_of(a.trace, "msg WM_CLOSE");
     EXPECT_LT(index_of(a.trace, "window destroy", close), a.trace.size());
+    EXPECT_EQ(StaticSav(), fresh_static_sav());
 
     second.input = "100 close\n";
     GameRunResult again = Run(second);
@@ -173,12 +188,12 @@ TEST_F(GameRun, AltReturnSwitchesAndSavesTheScreenSetting) {
 // Names from scenario data never reach outside the game folder, nor block on a FIFO.
 TEST_F(GameRun, ACallOutsideTheGameFolderIsNotFound) {
     std::filesystem::path outside = root() / "outside.txt";
-    std::ofstream(outside) << ".bogus\n";
-    WriteStart(".call ..\\..\\outside\n.quit\n");
+    std::ofstream(outside) << ".var G0 hit\n?hit = 1\n";
+    WriteStart(".var G0 hit\n.call ..\\..\\outside\n.quit\n");
     GameRunResult r = Run();
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.error_log.find("ロードエラー"), std::string::npos);
-    EXPECT_EQ(r.error_log.find("未定義のコマンド"), std::string::npos) << "the outside file ran";
+    EXPECT_EQ(StaticSav().substr(4, 4), std::string(4, '\0')) << "the outside file ran";
 }
 
 TEST_F(GameRun, AFifoIsNeitherAScenarioNorStaticSav) {
@@ -190,6 +205,8 @@ TEST_F(GameRun, AFifoIsNeitherAScenarioNorStaticSav) {
     GameRunResult r = Run();
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.error_log.find("ロードエラー"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_regular_file(game() / "save/static.sav"));
+    EXPECT_EQ(StaticSav(), fresh_static_sav());
 }
 
 // ---- movies: the 2 s fixture, polled once a second ----
@@ -244,6 +261,7 @@ TEST_F(MovieRun, PlaysUntilItEndsOrThePlayerCancels) {
             EXPECT_GE(end, t0 + 1000);
             EXPECT_LE(end, t0 + 1005);
         }
+        if (std::string(c.input) == "500 close\n") EXPECT_EQ(StaticSav(), fresh_static_sav());
         std::filesystem::remove(game() / "ERROR.txt");
     }
 }

@@ -150,6 +150,55 @@ TEST_F(GameScript, ConstantsAreReadByNameButNeverWritten) {
     EXPECT_EQ(untouched, 5);
 }
 
+// Each prefix looks in its own map only: a value, a global flag ("@") and a local flag ("$") of
+// one name are three different variables.
+TEST_F(GameScript, PrefixesChooseTheMapOfTheName) {
+    test::LogCapture log;
+    GameScriptI& script = game_script();
+    script.Place("G5", {"value", "shared"});
+    script.Place("GF7", {"global", "shared"});
+    script.Place("LF9", {"local", "shared"});
+    struct Case {
+        const char* name;
+        int32_t index;  // -1: not found
+    } cases[] = {
+        {"value", 5},     {"shared", 6},     {"@global", 1007}, {"@shared", 1008},
+        {"$local", 3009}, {"$shared", 3010}, {"@value", -1},    {"$value", -1},
+        {"global", -1},   {"local", -1},     {"$global", -1},   {"@local", -1},
+    };
+    for (const Case& c : cases) {
+        int32_t index = -1;
+        EXPECT_EQ(script.VarID(c.name, index), c.index >= 0) << c.name;
+        EXPECT_EQ(index, c.index) << c.name;
+    }
+}
+
+TEST_F(GameScript, VariablesAreReadAndWrittenByName) {
+    GameScriptI& script = game_script();
+    script.Place("L0", {"x"});
+    script.Place("GF0", {"seen"});
+    EXPECT_TRUE(GameMain::SetVarByName("x", 42));
+    EXPECT_TRUE(GameMain::SetVarByName("@seen", 1));
+    EXPECT_EQ(script.GetVar(2000), 42);
+    EXPECT_EQ(script.GetVar(1000), 1);
+    int value = 0;
+    EXPECT_TRUE(GameMain::GetVarByName("x", value));
+    EXPECT_EQ(value, 42);
+}
+
+TEST_F(GameScript, AccessFlagSetsTheLocalAndTheGlobalFlagOfTheName) {
+    GameScriptI& script = game_script();
+    script.Place("G1", {"bgm01"});
+    script.Place("GF2", {"bgm01"});
+    script.Place("LF3", {"bgm01", "other"});
+    GameMain::AccessFlag("bgm01");
+    GameMain::AccessFlag("nothing");
+    EXPECT_EQ(script.GetVar(1), 0);
+    EXPECT_EQ(script.GetVar(1002), 1);
+    EXPECT_EQ(script.GetVar(3003), 1);
+    EXPECT_EQ(script.GetVar(3004), 0);
+}
+
 TEST(ColorByName, ComparesTheBytesExactly) {
     ASSERT_EQ(std::string("白"), "\x94\x92");
     struct Case {

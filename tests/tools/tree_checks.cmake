@@ -6,4 +6,5 @@ add_test(NAME TreeChecks.LayersAndFormat
 add_test(NAME TreeChecks.ReadmeNamesEveryTool
   COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/readme_tools_test.py ${CMAKE_SOURCE_DIR}/README.md
     ${CMAKE_BINARY_DIR} ruvima-pack=$<TARGET_FILE:ruvima-pack> imgdump=$<TARGET_FILE:imgdump>
-    sq=$<TARGET_FILE:sq> platform-check=$<TARGET_FILE:platform-check>)
+    sq=$<TARGET_FILE:sq> platform-check=$<TARGET_FILE:platform-check>
+    pngcmp=$<TARGET_FILE:pngcmp> wavseam=$<TARGET_FILE:wavseam> savdump=$<TARGET_FILE:savdump> ruvima-mkdemo=$<TARGET_FILE:ruvima-mkdemo>)

@@ -16,25 +16,10 @@
 #include "image/load.h"
 #include "image/png_file.h"
 #include "platform/system/debug.h"
+#include "tools/file_bytes.h"
 #include "tools/imgdump/dump.h"
 
 namespace {
-
-struct file_closer {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
-// The whole file, or false with the system's reason (a folder opens, then fails to read).
-bool read_whole_file(const std::string& path, std::string& bytes, std::string& reason) {
-    std::unique_ptr<std::FILE, file_closer> file(std::fopen(path.c_str(), "rb"));
-    if (file) {
-        char chunk[65536];
-        while (size_t n = std::fread(chunk, 1, sizeof chunk, file.get())) bytes.append(chunk, n);
-        if (!std::ferror(file.get())) return true;
-    }
-    reason = std::strerror(errno);
-    return false;
-}
 
 bool write_png(const Image& image, const std::filesystem::path& path) {
     if (!image.Data()) return true;
@@ -50,7 +35,7 @@ bool write_png(const Image& image, const std::filesystem::path& path) {
 
 bool dump_one(const std::string& path, const std::string& out_dir) {
     std::string bytes, reason;
-    if (!read_whole_file(path, bytes, reason)) {
+    if (!tools::read_whole_file(path, bytes, reason)) {
         std::fprintf(stderr, "%s: cannot read (%s)\n", path.c_str(), reason.c_str());
         return false;
     }
