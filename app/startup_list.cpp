@@ -7,6 +7,8 @@
 #include "sound/sound_port.h"
 #include "sound/sound_state.h"
 #include "squirrel/squirrel_unit.h"
+#include "stage/image_view.h"
+#include "stage/layers.h"
 
 namespace {
 
@@ -21,8 +23,12 @@ struct Unit {
 // device statics, "call" and "load", the pack key seed, the blend tables) are ready from static
 // set-up and have no entry.
 constexpr Unit units[] = {
-    {init_sq_holder, exit_sq_holder},           {init_system_command, exit_system_command},
-    {init_sound_commands, exit_sound_commands}, {init_game_core, exit_game_core},
+    {init_sq_holder, exit_sq_holder},
+    {init_system_command, exit_system_command},
+    {init_layers, exit_layers},
+    {init_transitions, exit_transitions},
+    {init_sound_commands, exit_sound_commands},
+    {init_game_core, exit_game_core},
     {init_sound_system, exit_sound_system},
 };
 

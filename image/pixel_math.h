@@ -1,6 +1,7 @@
 // Per-pixel arithmetic shared by every implementation of the row functions, so that the
 // scalar heads and tails of the vector rows are the scalar rules themselves.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "image/blend_tables.h"
@@ -81,6 +82,24 @@ inline uint32_t blend_fill_pixel(uint32_t d, uint32_t colour, uint32_t weight) {
 // pixels remain, blend_row while more than 2.
 inline int pairs_while_more_than(int remaining, int keep) {
     return remaining > keep ? (remaining - keep + 1) / 2 : 0;
+}
+
+// The byte rules of the transitions and the layer filter (see pixel_rows.h).
+inline uint8_t crossfade_byte(uint8_t old, uint8_t fresh, int a) {
+    return uint8_t((old * (255 - a) + fresh * a) >> 8);
+}
+inline uint8_t wipe_byte(uint8_t old, uint8_t fresh, uint8_t mask, int a) {
+    return mask + a >= 255 ? fresh : old;
+}
+inline uint8_t soft_wipe_byte(uint8_t old, uint8_t fresh, uint8_t mask, int a) {
+    const int t = std::clamp(mask + 2 * a - 255, 0, 255);
+    return uint8_t(old + (((fresh - old) * t) >> 8));
+}
+// `place` is the byte's offset in the store: its place in a pixel picks the colour bytes.
+inline uint8_t filter_byte(uint8_t byte, uint32_t add, uint32_t sub, int place) {
+    const int shift = 8 * (place & 3);
+    const int raised = std::min(255, byte + int((add >> shift) & 0xFF));
+    return uint8_t(std::max(0, raised - int((sub >> shift) & 0xFF)));
 }
 
 }  // namespace

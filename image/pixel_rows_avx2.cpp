@@ -49,6 +49,9 @@ struct avx2_traits {
         return _mm256_srli_epi32(a, n);
     }
     static reg eq32(reg a, reg b) { return _mm256_cmpeq_epi32(a, b); }
+    static reg eq8(reg a, reg b) { return _mm256_cmpeq_epi8(a, b); }
+    static reg adds_u8(reg a, reg b) { return _mm256_adds_epu8(a, b); }
+    static reg subs_u8(reg a, reg b) { return _mm256_subs_epu8(a, b); }
     static reg gt32(reg a, reg b) { return _mm256_cmpgt_epi32(a, b); }
     static reg lane_index() { return _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7); }
     static reg and_(reg a, reg b) { return _mm256_and_si256(a, b); }
@@ -76,6 +79,7 @@ struct avx2_traits {
 };
 
 using rows = simd_rows<avx2_traits>;
+using bytes = simd_bytes<avx2_traits>;
 
 const pixel_row_set avx2_rows = {
     "avx2",
@@ -87,6 +91,10 @@ const pixel_row_set avx2_rows = {
     rows::fill_row,
     rows::blend_fill_row,
     rows::sum_pixels,
+    bytes::crossfade,
+    bytes::wipe,
+    bytes::soft_wipe,
+    bytes::filter,
 };
 
 }  // namespace

@@ -90,6 +90,25 @@ void sum_pixels_scalar(const uint32_t* pixels, int count, uint64_t sums[4]) {
         for (int k = 0; k < 4; ++k) sums[k] += (pixels[i] >> (8 * k)) & 0xFF;
 }
 
+void crossfade_bytes_scalar(uint8_t* dest, const uint8_t* old, const uint8_t* fresh, int a,
+                            int count) {
+    for (int i = 0; i < count; ++i) dest[i] = crossfade_byte(old[i], fresh[i], a);
+}
+
+void wipe_bytes_scalar(uint8_t* dest, const uint8_t* old, const uint8_t* fresh, const uint8_t* mask,
+                       int a, int count) {
+    for (int i = 0; i < count; ++i) dest[i] = wipe_byte(old[i], fresh[i], mask[i], a);
+}
+
+void soft_wipe_bytes_scalar(uint8_t* dest, const uint8_t* old, const uint8_t* fresh,
+                            const uint8_t* mask, int a, int count) {
+    for (int i = 0; i < count; ++i) dest[i] = soft_wipe_byte(old[i], fresh[i], mask[i], a);
+}
+
+void filter_bytes_scalar(uint8_t* bytes, int count, uint32_t add, uint32_t sub) {
+    for (int i = 0; i < count; ++i) bytes[i] = filter_byte(bytes[i], add, sub, i);
+}
+
 const pixel_row_set scalar_rows = {
     "scalar",
     copy_row_scalar,
@@ -100,6 +119,10 @@ const pixel_row_set scalar_rows = {
     fill_row_scalar,
     blend_fill_row_scalar,
     sum_pixels_scalar,
+    crossfade_bytes_scalar,
+    wipe_bytes_scalar,
+    soft_wipe_bytes_scalar,
+    filter_bytes_scalar,
 };
 
 }  // namespace

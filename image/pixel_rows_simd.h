@@ -53,6 +53,9 @@ struct sse2_traits {
         return _mm_srli_epi32(a, n);
     }
     static reg eq32(reg a, reg b) { return _mm_cmpeq_epi32(a, b); }
+    static reg eq8(reg a, reg b) { return _mm_cmpeq_epi8(a, b); }
+    static reg adds_u8(reg a, reg b) { return _mm_adds_epu8(a, b); }
+    static reg subs_u8(reg a, reg b) { return _mm_subs_epu8(a, b); }
     static reg gt32(reg a, reg b) { return _mm_cmpgt_epi32(a, b); }
     static reg lane_index() { return _mm_setr_epi32(0, 1, 2, 3); }
     static reg and_(reg a, reg b) { return _mm_and_si128(a, b); }
@@ -381,6 +384,71 @@ struct simd_rows {
             count, [&](int i) { wide::blend_fill(p + i, w, gain); },
             [&](int i) { quad::blend_fill(p + i, w4, gain4); },
             [&](int i) { p[i] = blend_fill_pixel(p[i], colour, weight); });
+    }
+};
+
+// Byte rows: whole registers of bytes, the last bytes by the scalar rules.
+template <class V>
+struct simd_bytes {
+    using reg = typename V::reg;
+    static constexpr int bytes = 4 * V::pixels;
+
+    static reg load(const uint8_t* p) { return V::load(reinterpret_cast<const uint32_t*>(p)); }
+    static void store(uint8_t* p, reg v) { V::store(reinterpret_cast<uint32_t*>(p), v); }
+
+    // ⌊(x·wx + y·wy) / 256⌋ per byte, for weights with wx + wy ≤ 256: the sum fits an
+    // unsigned 16-bit lane.
+    static reg weigh(reg x, reg y, reg wx_low, reg wx_high, reg wy_low, reg wy_high) {
+        auto lanes = [](reg x16, reg y16, reg wx, reg wy) {
+            return V::template shr16<8>(V::add16(V::mullo16(x16, wx), V::mullo16(y16, wy)));
+        };
+        return V::narrow(lanes(V::widen_low(x), V::widen_low(y), wx_low, wy_low),
+                         lanes(V::widen_high(x), V::widen_high(y), wx_high, wy_high));
+    }
+
+    static void crossfade(uint8_t* d, const uint8_t* o, const uint8_t* f, int a, int count) {
+        const reg keep = V::set16(255 - a), take = V::set16(a);
+        int i = 0;
+        for (; i + bytes <= count; i += bytes)
+            store(d + i, weigh(load(o + i), load(f + i), keep, keep, take, take));
+        for (; i < count; ++i) d[i] = pixel_math::crossfade_byte(o[i], f[i], a);
+    }
+
+    // mask + a ≥ 255 exactly where the saturating sum reaches 255.
+    static void wipe(uint8_t* d, const uint8_t* o, const uint8_t* f, const uint8_t* m, int a,
+                     int count) {
+        const reg lift = V::set32(0x01010101u * uint32_t(a)), full = V::set32(~0u);
+        int i = 0;
+        for (; i + bytes <= count; i += bytes) {
+            const reg take = V::eq8(V::adds_u8(load(m + i), lift), full);
+            store(d + i, V::or_(V::and_(take, load(f + i)), V::and_not(take, load(o + i))));
+        }
+        for (; i < count; ++i) d[i] = pixel_math::wipe_byte(o[i], f[i], m[i], a);
+    }
+
+    // old + ⌊(fresh − old)·t / 256⌋ is ⌊(old·(256 − t) + fresh·t) / 256⌋; the packing
+    // saturation clamps mask + 2a − 255 to 0..255.
+    static void soft_wipe(uint8_t* d, const uint8_t* o, const uint8_t* f, const uint8_t* m, int a,
+                          int count) {
+        const reg shift = V::set16(2 * a - 255), whole = V::set16(256);
+        int i = 0;
+        for (; i + bytes <= count; i += bytes) {
+            const reg mv = load(m + i);
+            const reg t =
+                V::narrow(V::add16(V::widen_low(mv), shift), V::add16(V::widen_high(mv), shift));
+            const reg t_low = V::widen_low(t), t_high = V::widen_high(t);
+            store(d + i, weigh(load(o + i), load(f + i), V::sub16(whole, t_low),
+                               V::sub16(whole, t_high), t_low, t_high));
+        }
+        for (; i < count; ++i) d[i] = pixel_math::soft_wipe_byte(o[i], f[i], m[i], a);
+    }
+
+    static void filter(uint8_t* p, int count, uint32_t add, uint32_t sub) {
+        const reg plus = V::set32(add), minus = V::set32(sub);
+        int i = 0;
+        for (; i + bytes <= count; i += bytes)
+            store(p + i, V::subs_u8(V::adds_u8(load(p + i), plus), minus));
+        for (; i < count; ++i) p[i] = pixel_math::filter_byte(p[i], add, sub, i);
     }
 };
 

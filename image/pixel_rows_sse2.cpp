@@ -7,6 +7,7 @@
 namespace {
 
 using rows = simd_rows<sse2_traits>;
+using bytes = simd_bytes<sse2_traits>;
 
 const pixel_row_set sse2_rows = {
     "sse2",
@@ -18,6 +19,10 @@ const pixel_row_set sse2_rows = {
     rows::fill_row,
     rows::blend_fill_row,
     rows::sum_pixels,
+    bytes::crossfade,
+    bytes::wipe,
+    bytes::soft_wipe,
+    bytes::filter,
 };
 
 }  // namespace

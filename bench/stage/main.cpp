@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
     // Nothing here should fail; if something does, its log line goes to stderr.
     platform::set_debugger_attached_override(true);
     bench_stage::print_text_memory();
-    const std::vector<bench_image::goal> goals = bench_stage::register_text_benchmarks();
+    bench_stage::print_transition_memory();
+    std::vector<bench_image::goal> goals = bench_stage::register_text_benchmarks();
+    for (bench_image::goal& goal : bench_stage::register_layer_benchmarks())
+        goals.push_back(std::move(goal));
     return bench_image::run_with_goals(argc, argv, goals);
 }

@@ -8,4 +8,4 @@ ruvima_test(test_stage_text
     ${CMAKE_CURRENT_LIST_DIR}/line_breaking_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/glyph_sprites_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/glyph_builder_test.cpp
-  LIBS ruvima_stage ruvima_display ruvima_image ruvima_platform_headless ruvima_platform_media ruvima_platform ruvima_cp932 ruvima_base)
+  LIBS ${RUVIMA_ENGINE_OBJECTS} ruvima_platform_headless)
