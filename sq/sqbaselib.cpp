@@ -335,8 +335,11 @@ SQInteger array_slice(HSQUIRRELVM v) {
     if (!slice_range(v, static_cast<SQInteger>(vals.size()), start, end, true)) return SQ_ERROR;
     ObjPtr out = SQArray::make(v->shared(), 0);
     auto& part = obj_of<SQArray>(out)->values;
-    if (start < 0) part.resize(static_cast<size_t>(-start));
-    part.insert(part.end(), vals.begin() + std::max<SQInteger>(start, 0), vals.begin() + end);
+    // places before the first element hold null, and so may the whole slice when its end
+    // is still negative too
+    if (start < 0) part.resize(static_cast<size_t>(std::min<SQInteger>(end, 0) - start));
+    part.insert(part.end(), vals.begin() + std::max<SQInteger>(start, 0),
+                vals.begin() + std::max<SQInteger>(end, 0));
     return push_result(v, std::move(out));
 }
 

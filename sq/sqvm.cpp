@@ -1,6 +1,6 @@
 #include "sq/sqvm.h"
 
-#include <cinttypes>
+#include <cstdint>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -88,8 +88,9 @@ std::string float_text(SQFloat f) {
 
 std::string pointer_text(const char* type, const void* p) {
     if (!p) return std::string("(") + type + " : 0x(nil))";
+    // "0x" before the C library's own pointer form, which brings its own "0x" here
     char buf[96];
-    std::snprintf(buf, sizeof buf, "(%s : 0x%08" PRIXPTR ")", type, reinterpret_cast<uintptr_t>(p));
+    std::snprintf(buf, sizeof buf, "(%s : 0x%p)", type, p);
     return buf;
 }
 
