@@ -1,41 +1,10 @@
 #include "game/game_window.h"
 
-#include <array>
-
 #include "game/game_main.h"
 #include "platform/win/accelerator.h"
+#include "platform/win/game_window.h"
 #include "platform/win/window.h"
 #include "squirrel/sq_holder.h"
-
-namespace {
-
-// The keys the game reads, each sent back as WM_COMMAND with its event code; the Alt key itself
-// comes first and sends 0, so that Alt alone clears a pending event.
-std::array<ACCEL, 27> accelerator_records() {
-    std::array<ACCEL, 27> records = {{
-        {FVIRTKEY | FALT, VK_MENU, 0},
-        {FVIRTKEY, VK_LEFT, 0xFF06},
-        {FVIRTKEY, VK_RIGHT, 0xFF07},
-        {FVIRTKEY, VK_DOWN, 0xFF09},
-        {FVIRTKEY, VK_UP, 0xFF08},
-        {FVIRTKEY, VK_PRIOR, 0xFF0B},
-        {FVIRTKEY, VK_NEXT, 0xFF0A},
-        {FVIRTKEY, VK_SPACE, 0xFF04},
-        {FVIRTKEY, VK_RETURN, 0xFF01},
-        {FVIRTKEY, VK_ESCAPE, 0xFF03},
-        {FVIRTKEY, VK_TAB, 0xFF1C},
-        {FVIRTKEY, VK_INSERT, 0xFF12},
-        {FVIRTKEY, VK_DELETE, 0xFF13},
-        {FVIRTKEY, VK_HOME, 0xFF10},
-        {FVIRTKEY, VK_END, 0xFF11},
-    }};
-    for (WORD i = 0; i < 12; ++i) records[15 + i] = {FVIRTKEY, WORD(VK_F1 + i), WORD(0xFF20 + i)};
-    return records;
-}
-
-constexpr DWORD kGameWindowStyle = 0x02CA0000;  // clip children, caption, system menu, minimise
-
-}  // namespace
 
 GameWindowI::~GameWindowI() {
     // A window still open at teardown (a test that never closed it) must not outlive its object.
@@ -45,13 +14,14 @@ GameWindowI::~GameWindowI() {
 
 void GameWindowI::Create() {
     if (!accelerators_) {
-        auto records = accelerator_records();
+        // The keys the game reads, each sent back as WM_COMMAND with its event code.
+        std::vector<ACCEL> records = platform::game_accelerators();
         accelerators_ = platform::CreateAcceleratorTable(records.data(), int(records.size()));
     }
     Window::Option option;
     option.icon = nullptr;
     option.background = nullptr;
-    option.style = kGameWindowStyle;
+    option.style = platform::kGameWindowStyle;
     option.Adjust(1280, 720);
     option.Center();
     Window::Create(option);

@@ -1,8 +1,8 @@
 #include "sq/sqvm.h"
 
-#include <cstdint>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 

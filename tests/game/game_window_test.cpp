@@ -8,6 +8,7 @@
 
 #include "game/game_core.h"
 #include "game/game_main.h"
+#include "platform/win/accelerator.h"
 #include "platform/win/window.h"
 #include "squirrel/sq_holder.h"
 #include "tests/game/game_core_fixture.h"
@@ -70,6 +71,24 @@ TEST_F(GameWindow, KeysAndButtonsBecomeEventCodes) {
     // Alt+Return, last, switched to full screen and wrote the setting back.
     EXPECT_EQ(SQ_::GetConfig("Screen"), 1);
     EXPECT_EQ(ScriptNumber("saves"), 1);
+}
+
+// Event codes come only from the accelerator table: without one, a key reaches the window
+// procedure as a plain key message and sets nothing.
+TEST_F(GameWindow, WithoutAnAcceleratorTableKeysGiveNoEvents) {
+    OpenWindow();
+    GameWindowI& window = game_window();
+    for (WPARAM key : {WPARAM(VK_RETURN), WPARAM(VK_ESCAPE), WPARAM(VK_SPACE), WPARAM(VK_F1)}) {
+        GameMain::SetEvent(0);
+        MSG msg{};
+        msg.hwnd = window.hwnd;
+        msg.message = WM_KEYDOWN;
+        msg.wParam = key;
+        EXPECT_FALSE(platform::TranslateAccelerator(window.hwnd, nullptr, &msg)) << key;
+        window.WndProc(window.hwnd, WM_KEYDOWN, key, 0);
+        window.WndProc(window.hwnd, WM_KEYUP, key, 0);
+        EXPECT_EQ(GameMain::GetEvent(), 0) << key;
+    }
 }
 
 TEST_F(GameWindow, MouseWordsAreSignedSoTheLetterboxBarReadsNegative) {
