@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "api/script_classes.h"
 #include "game/game_main.h"
 #include "game/resources.h"
 #include "sound/sound_host.h"
@@ -26,6 +27,7 @@ GameSoundHost game_sound_host;
 
 void fill_embedding_host() {
     EmbeddingHost& host = embedding_host();
+    host.bind_api = &BindScriptApi;
     host.read_system_text = [](const std::string& name, std::string& text) {
         return LoadTextResource(text, "system", name.c_str());
     };
