@@ -261,7 +261,9 @@ TEST_F(MovieRun, PlaysUntilItEndsOrThePlayerCancels) {
             EXPECT_GE(end, t0 + 1000);
             EXPECT_LE(end, t0 + 1005);
         }
-        if (std::string(c.input) == "500 close\n") EXPECT_EQ(StaticSav(), fresh_static_sav());
+        if (std::string(c.input) == "500 close\n") {
+            EXPECT_EQ(StaticSav(), fresh_static_sav());
+        }
         std::filesystem::remove(game() / "ERROR.txt");
     }
 }
