@@ -6,6 +6,7 @@
 
 #include "tests/image/crafted_cases.h"
 #include "tests/image/load_helpers.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -24,22 +25,10 @@ TEST(CraftedFiles, EachLogsTheReadersLineThenTheLoadError) {
     }
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool sanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool sanitized = true;
-#else
-constexpr bool sanitized = false;
-#endif
-#else
-constexpr bool sanitized = false;
-#endif
-
 // The same files through imgdump in a child limited to 512 MiB of address space: a guard that
 // only worked by luck of the allocator would fail here.
 TEST(CraftedFiles, FailCleanlyWithinHalfAGigabyte) {
-    if (sanitized)
+    if (test::sanitized)
         GTEST_SKIP() << "the sanitizers' shadow memory needs more address space than the limit";
     if (std::system("command -v prlimit > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "prlimit is missing";
