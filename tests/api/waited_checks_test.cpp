@@ -159,6 +159,7 @@ TEST_F(WaitedCheck, DamagedStateSavesAnswerFalseAndChangeNothing) {
         {"depth.sav", good.substr(0, 8008) + le32(0xFFFFFFFF) + good.substr(8012)},
         {"name.sav", renamed("nothere")},
         {"outside.sav", renamed("..\\..\\outside")},
+        {"pc.sav", good.substr(0, 8018) + le32(0x7FFFFFFF) + good.substr(8022)},
     };
     // The scenario name that climbs out of the game folder meets a FIFO there.
     ASSERT_EQ(mkfifo((game().parent_path() / "outside.txt").c_str(), 0600), 0);
