@@ -66,19 +66,21 @@ std::vector<std::string> without_suppression_note(std::vector<std::string> lines
 }
 
 ApiRun run_in(const std::filesystem::path& root, const std::filesystem::path& game,
-              const std::string& input) {
+              const ApiRunSettings& settings) {
     GameRunOptions options;
     options.program = RUVIMA_HEADLESS_PROGRAM;
     options.root = root;
     options.game_dir = game;
-    options.input = input;
-    options.trace = false;
+    options.input = settings.input;
+    options.environment = settings.environment;
+    options.trace = settings.trace;
     const GameRunResult result = run_game(options);
     EXPECT_FALSE(result.harness_error()) << "status " << result.status;
     ApiRun run;
     run.status = result.status;
     run.stderr_lines = without_suppression_note(lines_of(result.run_dir / "stderr.txt"));
     run.errors = error_messages(game / "ERROR.txt");
+    run.trace = result.trace;
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
     run.peak_rss_kib = usage.ru_maxrss;
@@ -91,7 +93,7 @@ const ApiRun& baseline() {
         const std::filesystem::path game = dir.path() / "game";
         write_common_files(game);
         write_file(game / "script/main.txt", ".quit\n");
-        return run_in(dir.path(), game, "");
+        return run_in(dir.path(), game, ApiRunSettings{});
     }();
     return run;
 }
@@ -158,7 +160,13 @@ uint32_t GameCheck::SavedPixel(const std::string& name, int x, int y) const {
 }
 
 ApiRun GameCheck::Run(const std::string& input) const {
-    ApiRun run = run_in(temp_.path(), game_, input);
+    ApiRunSettings settings;
+    settings.input = input;
+    return Run(settings);
+}
+
+ApiRun GameCheck::Run(const ApiRunSettings& settings) const {
+    ApiRun run = run_in(temp_.path(), game_, settings);
     run.stderr_lines = without(run.stderr_lines, baseline().stderr_lines);
     run.errors = without(run.errors, baseline().errors);
     return run;

@@ -22,6 +22,14 @@ struct ApiRun {
     // The largest resident set of any child this test process has waited for, in KiB: each
     // check runs in a process of its own, so that is this run or the baseline run.
     long peak_rss_kib = 0;
+    std::vector<std::string> trace;  // only when asked for
+};
+
+struct ApiRunSettings {
+    std::string input;
+    // NAME=VALUE settings on top of the launcher's.
+    std::vector<std::string> environment;
+    bool trace = false;
 };
 
 // Memory limits are fault checks for the plain build; sanitizers need far more.
@@ -42,6 +50,7 @@ protected:
     uint32_t SavedPixel(const std::string& name, int x, int y) const;
 
     ApiRun Run(const std::string& input = "") const;
+    ApiRun Run(const ApiRunSettings& settings) const;
 
 private:
     TempDir temp_;

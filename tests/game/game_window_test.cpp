@@ -11,6 +11,7 @@
 #include "platform/win/accelerator.h"
 #include "platform/win/window.h"
 #include "squirrel/sq_holder.h"
+#include "tests/game/event_points.h"
 #include "tests/game/game_core_fixture.h"
 
 namespace {
@@ -21,44 +22,14 @@ constexpr char kConfig[] =
 
 class GameWindow : public test::GameCoreTest {};
 
-// One scripted point: its input lines (all at one time) and the event it leaves, 0 for none.
-struct Point {
-    std::vector<std::string> lines;
-    uint16_t event;
-};
-
 TEST_F(GameWindow, KeysAndButtonsBecomeEventCodes) {
-    const std::vector<Point> points = {
-        {{"key RETURN"}, 0xFF01},      {{"key ESCAPE"}, 0xFF03},
-        {{"key SPACE"}, 0xFF04},       {{"key LEFT"}, 0xFF06},
-        {{"key RIGHT"}, 0xFF07},       {{"key UP"}, 0xFF08},
-        {{"key DOWN"}, 0xFF09},        {{"key NEXT"}, 0xFF0A},
-        {{"key PRIOR"}, 0xFF0B},       {{"key HOME"}, 0xFF10},
-        {{"key END"}, 0xFF11},         {{"key INSERT"}, 0xFF12},
-        {{"key DELETE"}, 0xFF13},      {{"key TAB"}, 0xFF1C},
-        {{"key F1"}, 0xFF20},          {{"key F12"}, 0xFF2B},
-        {{"click L 640 360"}, 0xFF01}, {{"click R 10 10"}, 0xFF03},
-        {{"click M 10 10"}, 0xFF05},   {{"down L 100 100", "move 120 110"}, 0xFF02},
-        {{"up L 120 110"}, 0},         {{"wheel 1"}, 0xFF0B},
-        {{"wheel -1"}, 0xFF0A},        {{"keydown NEXT"}, 0xFF0A},
-        {{"repeat NEXT 1"}, 0xFF0A},   {{"repeat NEXT 1"}, 0xFF0A},
-        {{"keyup NEXT"}, 0},           {{"key CONTROL+RETURN"}, 0},
-        {{"key SHIFT+SPACE"}, 0},      {{"key A"}, 0},
-        {{"move 300 300"}, 0},         {{"key RETURN", "key MENU"}, 0},
-        {{"key MENU+RETURN"}, 0},
-    };
-    std::string script;
-    for (size_t i = 0; i < points.size(); ++i)
-        for (const auto& line : points[i].lines)
-            script += std::to_string(100 + 10 * i) + " " + line + "\n";
-    // The points start after the first present, which moves the clock on by one frame.
-    SetInput(script);
+    SetInput(test::event_points_input());
     Restart();
     RunScript(kConfig);
     OpenWindow();
 
     std::vector<uint16_t> expected, recorded;
-    for (const Point& point : points) {
+    for (const test::EventPoint& point : test::event_points()) {
         ASSERT_TRUE(GameMain::Pump(-1, true));
         if (point.event) expected.push_back(point.event);
         if (GameMain::GetEvent()) recorded.push_back(uint16_t(GameMain::GetEvent()));
