@@ -9,7 +9,6 @@
 #include "base/error.h"
 #include "platform/files/file.h"
 #include "platform/files/replace_file.h"
-#include "platform/files/replacement_update.h"
 #include "platform/system/system_error.h"
 #include "sq/stdlib/path_hook.h"
 #include "sq/stdlib/script_file.h"
@@ -20,7 +19,7 @@ struct pending_replacement {
     std::string script_path;
     platform::FileReplacement replacement;
     // The replacement's own descriptor, which the commit flushes and closes; the script
-    // writes through a second one.
+    // writes through a duplicate of it.
     platform::File file;
 };
 
@@ -33,7 +32,7 @@ int begin(std::string_view script_path, const std::string& os_target, void*& pen
     auto p = std::make_unique<pending_replacement>();
     p->script_path = std::string(script_path);
     p->file = p->replacement.begin(os_target);
-    int fd = p->file.is_open() ? platform::open_replacement_for_update(p->replacement) : -1;
+    int fd = p->file.is_open() ? p->file.duplicate_descriptor() : -1;
     if (fd < 0) {
         report(p->script_path, errno);
         return -1;

@@ -122,6 +122,14 @@ bool File::write(const void* buffer, size_t count) {
     return true;
 }
 
+int File::duplicate_descriptor() const {
+    if (fd_ < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    return ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+}
+
 int64_t File::size() const {
     struct stat info {};
     if (fstat(fd_, &info) != 0) return -1;

@@ -37,6 +37,10 @@ public:
     int64_t size() const;
     int64_t tell() const;
 
+    // A second descriptor on the same open file (shared position and mode), owned by the caller,
+    // for writers that go through another interface; -1 with errno set on failure.
+    int duplicate_descriptor() const;
+
     enum class Origin { begin, current };
     // The new position, or -1 on failure (a position before the start, for one).
     int64_t seek(int64_t offset, Origin origin);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -52,6 +53,27 @@ TEST(FileReplacement, CommitPutsTheNewBytesInPlaceWithTheTargetsMode) {
     EXPECT_EQ(dir.read("a.sav"), "new bytes");
     EXPECT_EQ(mode_of(target), 0640u);
     EXPECT_EQ(names_in(dir.path()), Names{"a.sav"});
+}
+
+// A writer that reads back what it wrote goes through a duplicate of the temporary file's
+// descriptor: no second open by name, and the commit still takes what it wrote.
+TEST(FileReplacement, ADuplicateDescriptorWritesAndReadsBackTheTemporaryFile) {
+    test::TempDir dir;
+    fs::path target = dir.write("a.sav", "old");
+    platform::FileReplacement replacement;
+    platform::File file = replacement.begin(target.string());
+    ASSERT_TRUE(file.is_open());
+    int fd = file.duplicate_descriptor();
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "new", 3), 3);
+    char back[3] = {};
+    ASSERT_EQ(::pread(fd, back, 3, 0), 3);
+    EXPECT_EQ(std::string(back, 3), "new");
+    ::close(fd);
+    EXPECT_EQ(dir.read("a.sav"), "old");
+    ASSERT_TRUE(replacement.commit(file));
+    EXPECT_EQ(dir.read("a.sav"), "new");
+    EXPECT_EQ(platform::File().duplicate_descriptor(), -1);
 }
 
 TEST(FileReplacement, ANewTargetTakesTheUmask) {
