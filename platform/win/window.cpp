@@ -58,10 +58,20 @@ bool known(HWND hwnd) {
 
 bool live(HWND hwnd) { return known(hwnd) && hwnd->alive; }
 
+// Messages whose lParam is the address of a structure: a trace shows no address, so two runs
+// of one input give the same trace.
+bool lparam_is_address(UINT message) {
+    return message == WM_CREATE || message == WM_NCCREATE || message == WM_GETMINMAXINFO ||
+           message == WM_WINDOWPOSCHANGED;
+}
+
 LRESULT deliver(HWND hwnd, UINT message, WPARAM w, LPARAM l) {
     if (!live(hwnd) || !hwnd->proc) return 0;
-    trace("msg %s w=0x%X l=0x%X", message_name(message), unsigned(uint32_t(w)),
-          unsigned(uint32_t(l)));
+    if (lparam_is_address(message))
+        trace("msg %s w=0x%X l=address", message_name(message), unsigned(uint32_t(w)));
+    else
+        trace("msg %s w=0x%X l=0x%X", message_name(message), unsigned(uint32_t(w)),
+              unsigned(uint32_t(l)));
     return hwnd->proc(hwnd, message, w, l);
 }
 

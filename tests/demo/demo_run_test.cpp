@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +15,7 @@
 #include "tests/demo/demo_folder.h"
 #include "tests/demo/run_tool.h"
 #include "tests/support/run_game.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -49,6 +52,26 @@ size_t find_line(const std::vector<std::string>& lines, const std::string& text)
     for (size_t i = 0; i < lines.size(); ++i)
         if (lines[i].find(text) != std::string::npos) return i;
     return lines.size();
+}
+
+// The number N of the first "after N ms" in a line; -1 without one.
+long after_ms(const std::string& line) {
+    const size_t at = line.find(" after ");
+    if (at == std::string::npos || line.find(" ms", at) == std::string::npos) return -1;
+    return std::stol(line.substr(at + 7));
+}
+
+// An integer setting as "Save" stores it in config.dat: the key as a string record (its length,
+// then its bytes), then an integer record (its type word, then the value, both little-endian).
+long stored_integer(const std::string& bytes, const std::string& key) {
+    const std::string record =
+        std::string(1, char(key.size())) + key + std::string("\x02\0\0\x05", 4);
+    const size_t at = bytes.find(record);
+    if (at == std::string::npos || at + record.size() + 4 > bytes.size()) return -1;
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | uint8_t(bytes[at + record.size() + size_t(i)]);
+    return long(int32_t(value));
 }
 
 size_t count_lines(const std::vector<std::string>& lines, const std::string& text) {
@@ -128,7 +151,29 @@ protected:
         test::GameRunResult result = test::run_game(options);
         EXPECT_FALSE(result.harness_error()) << "status " << result.status << "\n"
                                              << result.stderr_text;
+        Keep(fs::path(input_name).stem().string(), result);
         return result;
+    }
+
+    // With RUVIMA_DEMO_KEEP set, a run's snapshots, sound, "demo:" lines, static.sav dump and
+    // ERROR.txt are copied into a folder of that name there, for update-goldens and review.
+    void Keep(const std::string& name, const test::GameRunResult& result) const {
+        const char* keep = std::getenv("RUVIMA_DEMO_KEEP");
+        if (keep == nullptr || *keep == '\0') return;
+        const fs::path to = fs::path(keep) / name;
+        fs::remove_all(to);
+        fs::create_directories(to);
+        fs::copy(Capture(), to, fs::copy_options::recursive);
+        std::ofstream events(to / (name + ".events"), std::ios::binary);
+        for (const std::string& line : demo_events(result.stderr_text)) events << line << "\n";
+        std::ofstream(to / (name + ".static"), std::ios::binary) << StaticDump().output;
+        std::ofstream(to / "ERROR.txt", std::ios::binary) << result.error_log;
+    }
+
+    test::ToolResult StaticDump() const {
+        return run_tool({RUVIMA_SAVDUMP, "--vars",
+                         (fs::path(RUVIMA_DEMO_STAGE) / "pack/script/vars.txt").string(),
+                         (Game() / "save/static.sav").string()});
     }
 
     // A snapshot against its golden, with the golden's region file when it has one.
@@ -154,12 +199,19 @@ protected:
         std::vector<std::string> errors = lines_of(r.error_log);
         ASSERT_EQ(errors.size(), 1u) << r.error_log;
         EXPECT_NE(errors[0].find("無効なセーブデータ"), std::string::npos) << errors[0];
-        EXPECT_LE(r.peak_rss_kb, 256L * 1024);
+        // The sanitizer's shadow memory and quarantine are no part of the game's footprint.
+        if (!test::sanitized) EXPECT_LE(r.peak_rss_kb, 256L * 1024);
+        // Skip from the menu passes the pages read since the save within a second.
+        const std::vector<std::string> events = demo_events(r.stderr_text);
+        const size_t stop = find_line(events, "demo: skip stop ");
+        ASSERT_LT(stop, events.size());
+        EXPECT_GE(after_ms(events[stop]), 0) << events[stop];
+        EXPECT_LT(after_ms(events[stop]), 1000) << events[stop];
         EXPECT_EQ(names_in(Game() / "save"),
                   (std::vector<std::string>{"config.dat", "slot1.png", "slot1.sav", "slot3.sav",
                                             "static.sav"}));
 
-        ToolResult dump = run_tool({RUVIMA_SAVDUMP, (Game() / "save/static.sav").string()});
+        ToolResult dump = StaticDump();
         EXPECT_EQ(dump.status, 0) << dump.output;
         EXPECT_EQ(dump.output, bytes_of(golden / "run1.static"));
 
@@ -181,6 +233,24 @@ protected:
         EXPECT_EQ(same.status, 0) << same.output;
 
         ExpectTitleLoopSeam();
+    }
+
+    // Auto mode, from the menu: two pages or more go by without a click, each after at least
+    // AutoWait, and the voiced page waits for its voice.
+    static void ExpectAutoPages(const std::vector<std::string>& events) {
+        const long auto_wait = 1000;
+        const size_t on = find_line(events, "demo: menu auto");
+        ASSERT_LT(on, events.size());
+        size_t pages = 0;
+        bool voice = false;
+        for (size_t i = on + 1; i < events.size(); ++i) {
+            if (events[i].rfind("demo: auto ", 0) != 0) continue;
+            ++pages;
+            EXPECT_GE(after_ms(events[i]), auto_wait) << events[i];
+            voice = voice || events[i].find("(voice)") != std::string::npos;
+        }
+        EXPECT_GE(pages, 2u);
+        EXPECT_TRUE(voice) << "no auto page waited for its voice";
     }
 
     // chapter2's movie: a 1280x720 picture with 44.1 kHz stereo sound, of about 3 s.
@@ -217,27 +287,40 @@ TEST_F(DemoRun, DISABLED_run1) {
     ExpectRun1(r);
 }
 
+// The first line where two texts differ, for a readable failure; empty when they are equal.
+std::string first_difference(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+    for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const std::string left = i < a.size() ? a[i] : "(none)";
+        const std::string right = i < b.size() ? b[i] : "(none)";
+        if (left != right) return "line " + std::to_string(i + 1) + ": " + left + " | " + right;
+    }
+    return "";
+}
+
 // Two runs of one input in the same folder paths give the same trace, snapshots and sound.
 TEST_F(DemoRun, DISABLED_run1_twice) {
     std::vector<std::pair<std::string, std::string>> first;
-    std::vector<std::string> traces;
+    std::vector<std::vector<std::string>> traces;
     for (int i = 0; i < 2; ++i) {
         Assemble();
         SeedRun1();
         test::GameRunResult r = Play("run1.input");
         EXPECT_EQ(r.status, 0);
-        std::string trace;
-        for (const std::string& line : r.trace) trace += line + "\n";
-        traces.push_back(trace);
+        traces.push_back(r.trace);
         std::vector<std::pair<std::string, std::string>> files;
         for (const std::string& name : names_in(Capture()))
             files.emplace_back(name, bytes_of(Capture() / name));
-        if (i == 0)
+        if (i == 0) {
             first = files;
-        else
-            EXPECT_TRUE(files == first) << "the snapshots or the capture differ";
+            continue;
+        }
+        ASSERT_EQ(files.size(), first.size());
+        for (size_t f = 0; f < files.size(); ++f) {
+            EXPECT_EQ(files[f].first, first[f].first);
+            EXPECT_TRUE(files[f].second == first[f].second) << files[f].first << " differs";
+        }
     }
-    EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_EQ(first_difference(traces[0], traces[1]), "");
 }
 
 // Run 2 plays on what run 1 saved: the extra button is enabled, the exported save comes back
@@ -250,20 +333,29 @@ TEST_F(DemoRun, DISABLED_run2) {
     fs::create_directories(Capture());
     fs::remove(Game() / "ERROR.txt");
 
+    EXPECT_EQ(stored_integer(bytes_of(Game() / "save/config.dat"), "VolBGM"), 100);
+
     test::GameRunResult r = Play("run2.input");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.error_log, "");
     const fs::path golden = kTests / "golden";
-    // title-2 differs from title only inside the extra button, which its region file marks.
-    ToolResult title = run_tool({RUVIMA_PNGCMP, (golden / "title.png").string(),
-                                 (Capture() / "title-2.png").string(), "--regions",
-                                 (kTests / "regions/title-2-extra.txt").string()});
-    EXPECT_EQ(title.status, 0) << title.output;
+    // title-2 differs from title only inside the extra button, now enabled: equal with that
+    // rectangle left out, different with it.
+    const std::string extra_button = (kTests / "regions/title-2-extra.txt").string();
+    const std::string title = (golden / "title.png").string();
+    const std::string title_2 = (Capture() / "title-2.png").string();
+    ToolResult outside =
+        run_tool({RUVIMA_PNGCMP, title, title_2, "--regions", extra_button, "--skip-volatile"});
+    EXPECT_EQ(outside.status, 0) << outside.output;
+    ToolResult inside = run_tool({RUVIMA_PNGCMP, title, title_2, "--regions", extra_button});
+    EXPECT_EQ(inside.status, 1) << inside.output;
+    // The save exported in run 1 comes back through the Open dialog, in another process.
     ToolResult imported = run_tool({RUVIMA_PNGCMP, (golden / "saved-page.png").string(),
                                     (Capture() / "imported.png").string()});
     EXPECT_EQ(imported.status, 0) << imported.output;
+    ExpectAutoPages(demo_events(r.stderr_text));
     ExpectSnapshot("config-2", golden);
-    EXPECT_NE(bytes_of(Game() / "save/config.dat").find("VolBGM"), std::string::npos);
+    EXPECT_EQ(stored_integer(bytes_of(Game() / "save/config.dat"), "VolBGM"), 50);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 # Whole runs of the demo game through the run launcher, each in a game folder assembled afresh
-# from the manifest. The played runs need the stage's pictures and the script classes; until
-# both are in the build they are registered disabled (RUVIMA_DEMO_RUNS=ON turns them on).
-option(RUVIMA_DEMO_RUNS "Run the played demo checks (run1, run1_twice, run2, xvfb_sdl)" OFF)
+# from the manifest. RUVIMA_DEMO_RUNS=OFF leaves the played runs out (registered disabled).
+option(RUVIMA_DEMO_RUNS "Run the played demo checks (run1, run1_twice, run2, xvfb_sdl)" ON)
 
 add_library(ruvima_demo_harness STATIC ${CMAKE_CURRENT_LIST_DIR}/demo_folder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_tool.cpp)

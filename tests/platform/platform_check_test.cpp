@@ -122,6 +122,17 @@ TEST(AltEnterTwice, SwitchesAndComesBackToTheSameGeometry) {
     EXPECT_EQ(count_prefix(r.stdout_lines, "Screen "), 2);
 }
 
+// A trace is the same for every run of one input: a message that passes the address of a
+// structure shows no address.
+TEST(AltEnterTwice, TwoRunsOfOneInputTraceTheSame) {
+    const std::string input = "100 key MENU+RETURN\n200 key MENU+RETURN\n300 close\n";
+    test::TempDir first_dir, second_dir;
+    Result first = run(first_dir, input);
+    Result second = run(second_dir, input);
+    EXPECT_TRUE(in_order(first.trace, {"0 msg WM_CREATE w=0x0 l=address"}));
+    EXPECT_EQ(first.trace, second.trace);
+}
+
 TEST(AltEnterTwice, AFailedSwitchStaysWindowed) {
     test::TempDir dir;
     Result r = run(dir, "100 key MENU+RETURN\n300 close\n", {"FAIL=fullscreen"});
