@@ -130,13 +130,24 @@ void report_run1_memory(const fs::path& root) {
     const fs::path game = root / "run1-game";
     test::assemble_demo_folder(RUVIMA_DEMO_CONTENT, RUVIMA_DEMO_GAME, RUVIMA_HEADLESS_PROGRAM,
                                game);
+    // What the played check gives run 1: the damaged slot 3, an answer for the export dialog and
+    // a folder for its snapshots.
+    fs::create_directories(game / "save");
+    fs::copy_file(fs::path(RUVIMA_DEMO_TESTS) / "seed/slot3.sav", game / "save/slot3.sav");
+    fs::create_directories(root / "export");
+    std::ofstream(root / "dialog.txt") << "answer " << (root / "export/hoshi.sav").string() << "\n";
     test::GameRunOptions options;
     options.program = game / "ruvima";
     options.root = root;
     options.game_dir = game;
     options.input = bytes_of(input);
     options.time_limit_seconds = 300;
+    fs::create_directories(root / "capture");
+    options.environment = {"RUVIMA_HEADLESS_DIALOG=" + (root / "dialog.txt").string(),
+                           "RUVIMA_HEADLESS_CAPTURE=" + (root / "capture").string(),
+                           "RUVIMA_HEADLESS_FRAME=16"};
     test::GameRunResult result = test::run_game(options);
+    if (result.status != 0) std::fprintf(stderr, "%s", result.stderr_text.c_str());
     std::printf("run 1 peak RSS: %.1f MB (exit %d; goal at most 128 MB)\n",
                 double(result.peak_rss_kb) / 1024.0, result.status);
 }

@@ -221,6 +221,11 @@ protected:
         if (dialog < r.trace.size()) {
             EXPECT_NE(r.trace[dialog].find("セーブデータの書き出し"), std::string::npos);
             EXPECT_NE(r.trace[dialog].find("ext=sav"), std::string::npos);
+            // The answer comes back in the engine's form of the path, with backslashes.
+            std::string engine_form = (temp_.path() / "export/hoshi.sav").string();
+            std::replace(engine_form.begin(), engine_form.end(), '/', '\\');
+            EXPECT_NE(r.trace[dialog].find("-> \"" + engine_form + "\""), std::string::npos)
+                << r.trace[dialog];
         }
         ExpectMovieTraced(r.trace);
 
