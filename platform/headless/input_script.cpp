@@ -201,7 +201,8 @@ bool parse_input_script(const std::string& text, std::vector<ScriptStep>& steps,
         if (!(words >> time_text) || time_text[0] == '#') continue;
         std::vector<std::string> args;
         words >> verb;
-        for (std::string arg; words >> arg;) args.push_back(arg);
+        // A word that starts with "#" begins a comment to the end of the line.
+        for (std::string arg; words >> arg && arg[0] != '#';) args.push_back(arg);
         uint64_t time = 0;
         if (!to_time(time_text, time) || verb.empty() ||
             !LineParser(time, number, steps).parse(verb, args)) {

@@ -1,5 +1,6 @@
 // The scripted input of a headless run: lines of "<ms> <verb> <args>", each due at that time of
-// the clock. Blank lines and lines starting with "#" are skipped.
+// the clock. Blank lines and lines starting with "#" are skipped; a word starting with "#"
+// begins a comment to the end of its line.
 //   keys:   key CHORD (MENU+RETURN: presses in order, releases in reverse), keydown NAME,
 //           keyup NAME, repeat NAME N; EXT_NAME is the extended key (EXT_RETURN: keypad
 //           Enter, EXT_CONTROL / EXT_MENU: right Ctrl / Alt, EXT_LEFT: the arrow block's Left)

@@ -190,8 +190,9 @@ TEST_F(Headless, ScriptLinesBecomeEventsInTimeOrder) {
     std::vector<platform::headless::ScriptStep> steps;
     std::string error;
     ASSERT_TRUE(platform::headless::parse_input_script(
-        "# a comment\n200 click L 10 20\n\n100 key MENU+RETURN\n300 repeat NEXT 2\n300 snap a\n400 "
-        "display 800 600\n",
+        "# a comment\n200 click L 10 20  # the button\n\n100 key MENU+RETURN\n300 repeat NEXT "
+        "2\n300 "
+        "snap a #snap\n400 display 800 600\n",
         steps, error))
         << error;
     struct Expect {
@@ -213,6 +214,7 @@ TEST_F(Headless, ScriptLinesBecomeEventsInTimeOrder) {
     }
     EXPECT_TRUE(steps[6].event.repeat);
     EXPECT_EQ(steps[4].event.x, 10);
+    EXPECT_EQ(steps[4].event.y, 20);
     EXPECT_EQ(steps[8].kind, platform::headless::ScriptStep::Kind::Snap);
     EXPECT_EQ(steps[8].name, "a");
     EXPECT_EQ(steps[9].kind, platform::headless::ScriptStep::Kind::Display);
@@ -249,10 +251,10 @@ TEST_F(Headless, ExtendedKeysCarryTheirFlag) {
 }
 
 TEST_F(Headless, BadScriptLinesAreNamed) {
-    const char* bad[] = {"x key A",        "100 key NOPE",         "100 fly",
-                         "100 key EXT_",   "100 keydown EXT_NOPE", "100 click Q 1 2",
-                         "100 move 1",     "100 snap ../escape",   "100 display 0 600",
-                         "100 focus maybe"};
+    const char* bad[] = {"x key A",         "100 key NOPE",         "100 fly",
+                         "100 key EXT_",    "100 keydown EXT_NOPE", "100 click Q 1 2",
+                         "100 move 1",      "100 snap ../escape",   "100 display 0 600",
+                         "100 focus maybe", "100 click L 1 # 2"};
     for (const char* line : bad) {
         std::vector<platform::headless::ScriptStep> steps;
         std::string error;
