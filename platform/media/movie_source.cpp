@@ -1,48 +1,48 @@
 #include "platform/media/movie_source.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "platform/media/ffmpeg_library.h"
+
 namespace platform {
 namespace {
 
+// Only ever called once Open has loaded FFmpeg: nothing holds an FFmpeg object before that.
+const FfmpegLibrary& ff() {
+    std::string unused;
+    return *ffmpeg(unused);
+}
+
 MovieError ffmpeg_error(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ff().av_strerror(code, text, sizeof text);
     return MovieError{uint32_t(code), text};
 }
 
 struct FormatCloser {
-    void operator()(AVFormatContext* format) const { avformat_close_input(&format); }
+    void operator()(AVFormatContext* format) const { ff().avformat_close_input(&format); }
 };
 struct CodecFreer {
-    void operator()(AVCodecContext* codec) const { avcodec_free_context(&codec); }
+    void operator()(AVCodecContext* codec) const { ff().avcodec_free_context(&codec); }
 };
 struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { ff().av_packet_free(&packet); }
 };
 struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { ff().av_frame_free(&frame); }
 };
 struct ScalerFreer {
-    void operator()(SwsContext* scaler) const { sws_freeContext(scaler); }
+    void operator()(SwsContext* scaler) const { ff().sws_freeContext(scaler); }
 };
 struct ResamplerFreer {
-    void operator()(SwrContext* resampler) const { swr_free(&resampler); }
+    void operator()(SwrContext* resampler) const { ff().swr_free(&resampler); }
 };
 
-int64_t to_ms(int64_t value, AVRational base) { return av_rescale_q(value, base, {1, 1000}); }
+int64_t to_ms(int64_t value, AVRational base) { return ff().av_rescale_q(value, base, {1, 1000}); }
 
 // The movie file as FFmpeg reads it: the descriptor that was checked to be a regular file, so
 // no other file can take the path's place between the check and the reads.
@@ -79,8 +79,8 @@ private:
 
 struct InputFreer {
     void operator()(AVIOContext* io) const {
-        av_freep(&io->buffer);
-        avio_context_free(&io);
+        ff().av_freep(&io->buffer);
+        ff().avio_context_free(&io);
     }
 };
 
@@ -95,8 +95,8 @@ struct MovieSource::State {
     std::unique_ptr<AVFormatContext, FormatCloser> format;
     std::unique_ptr<AVCodecContext, CodecFreer> video;
     std::unique_ptr<AVCodecContext, CodecFreer> audio;
-    std::unique_ptr<AVPacket, PacketFreer> packet{av_packet_alloc()};
-    std::unique_ptr<AVFrame, FrameFreer> decoded{av_frame_alloc()};
+    std::unique_ptr<AVPacket, PacketFreer> packet;
+    std::unique_ptr<AVFrame, FrameFreer> decoded;
     std::unique_ptr<SwsContext, ScalerFreer> scaler;
     std::unique_ptr<SwrContext, ResamplerFreer> resampler;
     int video_stream = -1;
@@ -116,18 +116,18 @@ struct MovieSource::State {
 bool MovieSource::State::open_decoder(int stream, std::unique_ptr<AVCodecContext, CodecFreer>& out,
                                       MovieError& error) {
     const AVCodecParameters* parameters = format->streams[stream]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
+    const AVCodec* codec = ff().avcodec_find_decoder(parameters->codec_id);
     if (!codec) {
         error = ffmpeg_error(AVERROR_DECODER_NOT_FOUND);
         return false;
     }
-    out.reset(avcodec_alloc_context3(codec));
+    out.reset(ff().avcodec_alloc_context3(codec));
     if (!out) {
         error = ffmpeg_error(AVERROR(ENOMEM));
         return false;
     }
-    int result = avcodec_parameters_to_context(out.get(), parameters);
-    if (result >= 0) result = avcodec_open2(out.get(), codec, nullptr);
+    int result = ff().avcodec_parameters_to_context(out.get(), parameters);
+    if (result >= 0) result = ff().avcodec_open2(out.get(), codec, nullptr);
     if (result < 0) {
         error = ffmpeg_error(result);
         out.reset();
@@ -139,13 +139,13 @@ bool MovieSource::State::open_decoder(int stream, std::unique_ptr<AVCodecContext
 // For containers that state no duration: the end of the last packet, then back to the start.
 uint32_t MovieSource::State::last_timestamp_ms() {
     int64_t last = 0;
-    while (av_read_frame(format.get(), packet.get()) >= 0) {
+    while (ff().av_read_frame(format.get(), packet.get()) >= 0) {
         const AVStream* stream = format->streams[packet->stream_index];
         if (packet->pts != AV_NOPTS_VALUE)
             last = std::max(last, to_ms(packet->pts + packet->duration, stream->time_base));
-        av_packet_unref(packet.get());
+        ff().av_packet_unref(packet.get());
     }
-    av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BACKWARD);
+    ff().av_seek_frame(format.get(), -1, 0, AVSEEK_FLAG_BACKWARD);
     return uint32_t(std::max<int64_t>(0, last - start_ms));
 }
 
@@ -155,9 +155,16 @@ MovieSource::~MovieSource() = default;
 const MovieInfo& MovieSource::info() const { return state_->info; }
 
 bool MovieSource::Open(const std::string& path, MovieError& error) {
+    std::string missing;
+    if (!ffmpeg(missing)) {
+        error = MovieError{uint32_t(AVERROR(ENOSYS)), missing};
+        return false;
+    }
     // Failures come back through MovieError; FFmpeg's own chatter would only reach stderr.
-    av_log_set_level(AV_LOG_QUIET);
+    ff().av_log_set_level(AV_LOG_QUIET);
     State& s = *state_;
+    if (!s.packet) s.packet.reset(ff().av_packet_alloc());
+    if (!s.decoded) s.decoded.reset(ff().av_frame_alloc());
     s.format.reset();  // it reads through the input replaced below
     s.input.reset();
     // Non-blocking, so that opening a FIFO returns at once; then refused below.
@@ -176,12 +183,13 @@ bool MovieSource::Open(const std::string& path, MovieError& error) {
         error = ffmpeg_error(AVERROR(ENOMEM));
         return false;
     }
-    auto* buffer = static_cast<unsigned char*>(av_malloc(kInputBufferBytes));
-    AVIOContext* input = buffer ? avio_alloc_context(buffer, kInputBufferBytes, 0, &s.file,
-                                                     &FileInput::read, nullptr, &FileInput::seek)
-                                : nullptr;
-    AVFormatContext* format = input ? avformat_alloc_context() : nullptr;
-    if (!input) av_free(buffer);
+    auto* buffer = static_cast<unsigned char*>(ff().av_malloc(kInputBufferBytes));
+    AVIOContext* input = buffer
+                             ? ff().avio_alloc_context(buffer, kInputBufferBytes, 0, &s.file,
+                                                       &FileInput::read, nullptr, &FileInput::seek)
+                             : nullptr;
+    AVFormatContext* format = input ? ff().avformat_alloc_context() : nullptr;
+    if (!input) ff().av_free(buffer);
     s.input.reset(input);
     if (!format) {
         error = ffmpeg_error(AVERROR(ENOMEM));
@@ -191,22 +199,22 @@ bool MovieSource::Open(const std::string& path, MovieError& error) {
     format->flags |= AVFMT_FLAG_CUSTOM_IO;
     // Files a demuxer opens by itself (playlists) stay local files too.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    ff().av_dict_set(&options, "protocol_whitelist", "file", 0);
     // The name only helps the format guess; the bytes come from the checked descriptor.
-    int result = avformat_open_input(&format, path.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    int result = ff().avformat_open_input(&format, path.c_str(), nullptr, &options);
+    ff().av_dict_free(&options);
     if (result < 0) {
         error = ffmpeg_error(result);
         return false;
     }
     s.format.reset(format);
-    result = avformat_find_stream_info(format, nullptr);
+    result = ff().avformat_find_stream_info(format, nullptr);
     if (result < 0) {
         error = ffmpeg_error(result);
         return false;
     }
-    s.video_stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    s.audio_stream = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    s.video_stream = ff().av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    s.audio_stream = ff().av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (s.video_stream < 0 && s.audio_stream < 0) {
         error = ffmpeg_error(AVERROR_STREAM_NOT_FOUND);
         return false;
@@ -230,11 +238,11 @@ bool MovieSource::Open(const std::string& path, MovieError& error) {
     if (s.audio) {
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
         SwrContext* resampler = nullptr;
-        result =
-            swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, 44100, &s.audio->ch_layout,
-                                s.audio->sample_fmt, s.audio->sample_rate, 0, nullptr);
+        result = ff().swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, 44100,
+                                          &s.audio->ch_layout, s.audio->sample_fmt,
+                                          s.audio->sample_rate, 0, nullptr);
         s.resampler.reset(resampler);
-        if (result >= 0) result = swr_init(resampler);
+        if (result >= 0) result = ff().swr_init(resampler);
         if (result < 0) {
             error = ffmpeg_error(result);
             return false;
@@ -264,7 +272,7 @@ bool MovieSource::Open(const std::string& path, MovieError& error) {
 bool MovieSource::State::receive(AVCodecContext* codec, bool& done, MovieError& error,
                                  bool& failed) {
     if (!codec || done) return false;
-    const int result = avcodec_receive_frame(codec, decoded.get());
+    const int result = ff().avcodec_receive_frame(codec, decoded.get());
     if (result == 0) return true;
     if (result == AVERROR_EOF) {
         done = true;
@@ -283,10 +291,10 @@ MovieSource::Unit MovieSource::Next(MovieFrame& frame, std::vector<int16_t>& sou
         bool failed = false;
         if (s.receive(s.video.get(), s.video_done, error, failed)) {
             AVFrame* f = s.decoded.get();
-            s.scaler.reset(sws_getCachedContext(s.scaler.release(), f->width, f->height,
-                                                AVPixelFormat(f->format), MovieFrame::kWidth,
-                                                MovieFrame::kHeight, AV_PIX_FMT_BGRA, SWS_BILINEAR,
-                                                nullptr, nullptr, nullptr));
+            s.scaler.reset(ff().sws_getCachedContext(s.scaler.release(), f->width, f->height,
+                                                     AVPixelFormat(f->format), MovieFrame::kWidth,
+                                                     MovieFrame::kHeight, AV_PIX_FMT_BGRA,
+                                                     SWS_BILINEAR, nullptr, nullptr, nullptr));
             if (!s.scaler) {
                 error = ffmpeg_error(AVERROR(EINVAL));
                 return Unit::error;
@@ -294,25 +302,25 @@ MovieSource::Unit MovieSource::Next(MovieFrame& frame, std::vector<int16_t>& sou
             frame.bgra.resize(size_t(MovieFrame::kPitch) * MovieFrame::kHeight);
             uint8_t* planes[1] = {frame.bgra.data()};
             const int pitches[1] = {MovieFrame::kPitch};
-            sws_scale(s.scaler.get(), f->data, f->linesize, 0, f->height, planes, pitches);
+            ff().sws_scale(s.scaler.get(), f->data, f->linesize, 0, f->height, planes, pitches);
             const int64_t pts = f->best_effort_timestamp;
             frame.time_ms =
                 pts == AV_NOPTS_VALUE
                     ? 0
                     : to_ms(pts, s.format->streams[s.video_stream]->time_base) - s.start_ms;
-            av_frame_unref(f);
+            ff().av_frame_unref(f);
             return Unit::video;
         }
         if (failed) return Unit::error;
         if (s.receive(s.audio.get(), s.audio_done, error, failed)) {
             AVFrame* f = s.decoded.get();
-            const int room = swr_get_out_samples(s.resampler.get(), f->nb_samples);
+            const int room = ff().swr_get_out_samples(s.resampler.get(), f->nb_samples);
             sound.resize(size_t(std::max(room, 0)) * 2);
             uint8_t* out[1] = {reinterpret_cast<uint8_t*>(sound.data())};
             const int got =
-                swr_convert(s.resampler.get(), out, room,
-                            const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
-            av_frame_unref(f);
+                ff().swr_convert(s.resampler.get(), out, room,
+                                 const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+            ff().av_frame_unref(f);
             if (got < 0) {
                 error = ffmpeg_error(got);
                 return Unit::error;
@@ -327,11 +335,11 @@ MovieSource::Unit MovieSource::Next(MovieFrame& frame, std::vector<int16_t>& sou
             s.video_done = s.audio_done = true;
             continue;
         }
-        const int result = av_read_frame(s.format.get(), s.packet.get());
+        const int result = ff().av_read_frame(s.format.get(), s.packet.get());
         if (result == AVERROR_EOF) {
             s.read_all = true;
-            if (s.video) avcodec_send_packet(s.video.get(), nullptr);
-            if (s.audio) avcodec_send_packet(s.audio.get(), nullptr);
+            if (s.video) ff().avcodec_send_packet(s.video.get(), nullptr);
+            if (s.audio) ff().avcodec_send_packet(s.audio.get(), nullptr);
             continue;
         }
         if (result < 0) {
@@ -341,8 +349,8 @@ MovieSource::Unit MovieSource::Next(MovieFrame& frame, std::vector<int16_t>& sou
         AVCodecContext* target = s.packet->stream_index == s.video_stream   ? s.video.get()
                                  : s.packet->stream_index == s.audio_stream ? s.audio.get()
                                                                             : nullptr;
-        int sent = target ? avcodec_send_packet(target, s.packet.get()) : 0;
-        av_packet_unref(s.packet.get());
+        int sent = target ? ff().avcodec_send_packet(target, s.packet.get()) : 0;
+        ff().av_packet_unref(s.packet.get());
         // A damaged packet is skipped, as players do; only a failure to decode at all counts.
         if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) {
             error = ffmpeg_error(sent);
