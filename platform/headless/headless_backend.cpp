@@ -31,6 +31,8 @@
 namespace platform::headless {
 namespace {
 
+constexpr uint64_t kIdleAfterScriptMs = 600 * 1000;
+
 // SIGTERM and SIGINT end the run the normal way: they wake any wait through this pipe and
 // become a close request.
 int signal_pipe[2] = {-1, -1};
@@ -182,6 +184,12 @@ public:
         uint64_t now = Now();
         while (next_step_ < steps_.size() && steps_[next_step_].time <= now)
             Deliver(steps_[next_step_++], out);
+        // A game left without input idles for ever on the virtual clock (a menu, a finished
+        // scenario): ten minutes of it after the script's last step end the run, as an
+        // unlimited wait does, rather than the caller's time limit.
+        if (config_.virtual_clock && !steps_.empty() && next_step_ == steps_.size() &&
+            now > steps_.back().time + kIdleAfterScriptMs)
+            fail_run("headless: no scripted input left for 600 s of the clock", 3);
     }
 
     void Wait(int ms) override {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/headless/headless.h"
@@ -176,6 +177,33 @@ TEST_F(Queue, UnlimitedWaitWithoutScriptEndsTheRun) {
             platform::WaitMessage(-1);
         },
         ::testing::ExitedWithCode(3), "headless: unlimited wait with no scripted input left");
+}
+
+// Once the script is used up, a game that only idles (limited waits, no close) ends ten minutes
+// of the clock after the last step, not at the caller's time limit.
+TEST_F(Queue, IdlingLongAfterTheScriptEndsTheRun) {
+    test::TempDir dir;
+    auto script = dir.write("input.txt", "100000 keydown A\n");
+    test::ScopedEnv input("RUVIMA_HEADLESS_INPUT", script.c_str());
+    EXPECT_EXIT(
+        {
+            platform::headless::restart();
+            test::RecordingWindow window;
+            while (platform::headless::clock().Tick() < 800 * 1000) {
+                platform::WaitMessage(1000);
+                drain();
+            }
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(3), "headless: no scripted input left for 600 s of the clock");
+    // Just short of it the run goes on.
+    platform::headless::restart();
+    test::RecordingWindow window;
+    while (platform::headless::clock().Tick() < 699 * 1000) {
+        platform::WaitMessage(1000);
+        drain();
+    }
+    EXPECT_TRUE(platform::IsKeyDown('A'));
 }
 
 TEST_F(Queue, TerminationDuringARealClockWaitBecomesClose) {
