@@ -1,6 +1,4 @@
 // The interpreter loop, generators and foreach.
-#include <climits>
-#include <cmath>
 
 #include "sq/sqarith.h"
 #include "sq/sqopcodes.h"
@@ -11,20 +9,9 @@ namespace sq {
 
 namespace {
 
-SQInteger index_of(const SQObject& o) {
-    if (o._type == OT_INTEGER) return o._unVal.nInteger;
-    SQFloat f = o._unVal.fFloat;
-    if (std::isnan(f) || f >= 2147483648.0f || f < -2147483648.0f) return INT_MIN;
-    return static_cast<SQInteger>(f);
-}
-
 bool values_equal(const SQObject& a, const SQObject& b) {
     if ((a._type & SQOBJECT_NUMERIC) && (b._type & SQOBJECT_NUMERIC) && a._type != b._type) {
-        SQFloat x =
-            a._type == OT_INTEGER ? static_cast<SQFloat>(a._unVal.nInteger) : a._unVal.fFloat;
-        SQFloat y =
-            b._type == OT_INTEGER ? static_cast<SQFloat>(b._unVal.nInteger) : b._unVal.fFloat;
-        return x == y;
+        return number_float(a) == number_float(b);
     }
     return raw_equal(a, b);
 }
@@ -124,7 +111,7 @@ bool SQVM::has_key(const SQObject& obj, const SQObject& key) {
         case OT_ARRAY:
         case OT_STRING: {
             if (!(key._type & SQOBJECT_NUMERIC)) return false;
-            SQInteger i = index_of(key);
+            SQInteger i = number_int(key);
             size_t n = obj._type == OT_ARRAY ? obj_of<SQArray>(obj)->values.size()
                                              : str_of(obj)->text.size();
             return i >= 0 && static_cast<size_t>(i) < n;
@@ -710,7 +697,7 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
             ObjPtr k = stack[top - 1];
             if (!(k._type & SQOBJECT_NUMERIC))
                 raise_text(fmt_text(TXT_VARGV_TYPE, type_name(k._type)));
-            SQInteger i = index_of(k);
+            SQInteger i = number_int(k);
             if (i < 0 || static_cast<size_t>(i) >= fr->varargs.size()) raise_text(TXT_VARGV_INDEX);
             stack[top - 1] = fr->varargs[static_cast<size_t>(i)];
             break;

@@ -165,6 +165,14 @@ inline SQInteger float_to_int(SQFloat f) {
     if (!(f >= -2147483648.0f && f < 2147483648.0f)) return INT32_MIN;
     return static_cast<SQInteger>(f);
 }
+// A number (or a bool) as an integer, a float truncated as above.
+inline SQInteger number_int(const SQObject& o) {
+    return o._type == OT_FLOAT ? float_to_int(o._unVal.fFloat) : o._unVal.nInteger;
+}
+// A number (or a bool) as a float.
+inline SQFloat number_float(const SQObject& o) {
+    return o._type == OT_FLOAT ? o._unVal.fFloat : static_cast<SQFloat>(o._unVal.nInteger);
+}
 // The hash a key's main position in a table comes from.
 SQHash hash_of_object(const SQObject& key);
 inline SQHash hash_of(const SQObject& key) {

@@ -16,10 +16,6 @@ void gc_mark(const SQObject& o, std::vector<SQCollectable*>& work);
 
 namespace {
 
-SQFloat num_float(const SQObject& o) {
-    return o._type == OT_INTEGER ? static_cast<SQFloat>(o._unVal.nInteger) : o._unVal.fFloat;
-}
-
 ObjPtr deref_weak(const ObjPtr& v) {
     if (v._type == OT_WEAKREF) return ObjPtr(obj_of<SQWeakRef>(v)->target);
     return v;
@@ -351,8 +347,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
         }
         case OT_ARRAY: {
             if (key._type == OT_INTEGER || key._type == OT_FLOAT) {
-                SQInteger i =
-                    key._type == OT_INTEGER ? key._unVal.nInteger : float_to_int(key._unVal.fFloat);
+                SQInteger i = number_int(key);
                 auto& vals = obj_of<SQArray>(self)->values;
                 if (i >= 0 && static_cast<size_t>(i) < vals.size()) {
                     out = deref_weak(vals[static_cast<size_t>(i)]);
@@ -364,8 +359,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
         }
         case OT_STRING: {
             if (key._type == OT_INTEGER || key._type == OT_FLOAT) {
-                SQInteger i =
-                    key._type == OT_INTEGER ? key._unVal.nInteger : float_to_int(key._unVal.fFloat);
+                SQInteger i = number_int(key);
                 auto& s = str_of(self)->text;
                 if (i >= 0 && static_cast<size_t>(i) < s.size()) {
                     out = ObjPtr::integer(static_cast<signed char>(s[static_cast<size_t>(i)]));
@@ -430,8 +424,7 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
         }
         case OT_ARRAY: {
             if (key._type == OT_INTEGER || key._type == OT_FLOAT) {
-                SQInteger i =
-                    key._type == OT_INTEGER ? key._unVal.nInteger : float_to_int(key._unVal.fFloat);
+                SQInteger i = number_int(key);
                 auto& vals = obj_of<SQArray>(self)->values;
                 if (i >= 0 && static_cast<size_t>(i) < vals.size()) {
                     vals[static_cast<size_t>(i)] = val;
@@ -635,7 +628,7 @@ void SQVM::arith(int op, const SQObject& a, const SQObject& b, ObjPtr& out) {
     if (op >= AR_BAND)
         raise_text(fmt_text(TXT_BITWISE_PAIR, type_name(a._type), type_name(b._type)));
     if ((a._type & SQOBJECT_NUMERIC) && (b._type & SQOBJECT_NUMERIC)) {
-        SQFloat x = num_float(a), y = num_float(b), r = 0;
+        SQFloat x = number_float(a), y = number_float(b), r = 0;
         switch (op) {
             case AR_ADD:
                 r = x + y;
@@ -677,7 +670,7 @@ SQInteger SQVM::compare(const SQObject& a, const SQObject& b) {
     if ((a._type & SQOBJECT_NUMERIC) && (b._type & SQOBJECT_NUMERIC)) {
         if (a._type == OT_INTEGER && b._type == OT_INTEGER)
             return integer_compare(a._unVal.nInteger, b._unVal.nInteger);
-        SQFloat x = num_float(a), y = num_float(b);
+        SQFloat x = number_float(a), y = number_float(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }
     if (a._type == b._type) {
