@@ -30,15 +30,10 @@ const ObjPtr* own_slot(const SQObject& obj, const SQObject& key) {
     return (m->_unVal.nInteger & 1) ? &inst->values[i] : &inst->klass()->methods[i].val;
 }
 
-// A stored weak reference reads as its target.
-ObjPtr read_slot(const ObjPtr& v) {
-    return v._type == OT_WEAKREF ? ObjPtr(obj_of<SQWeakRef>(v)->target) : v;
-}
-
 [[gnu::noinline]] bool replace_with_own_slot(ObjPtr& obj, const SQObject& key) {
     const ObjPtr* v = own_slot(obj, key);
     if (!v) return false;
-    ObjPtr out = read_slot(*v);
+    ObjPtr out = deref_weak(*v);
     obj = std::move(out);
     return true;
 }
@@ -74,11 +69,6 @@ bool SQVM::return_from_frame(ObjPtr v) {
     return entry;
 }
 
-void SQVM::lookup_name(const SQObject& key, ObjPtr& out) {
-    ObjPtr self = stack[frames.back().base];
-    get_in_frame(self, key, out);
-}
-
 bool SQVM::is_frame_this(const SQObject& obj) const {
     return roottable._type == OT_TABLE && raw_equal(obj, stack[frames.back().base]) &&
            !raw_equal(obj, roottable);
@@ -90,7 +80,7 @@ void SQVM::get_in_frame(const SQObject& self, const SQObject& key, ObjPtr& out) 
     // answered already when this is the root)
     if (is_frame_this(self)) {
         if (const ObjPtr* v = obj_of<SQTable>(roottable)->get(key)) {
-            out = read_slot(*v);
+            out = deref_weak(*v);
             return;
         }
     }
@@ -133,7 +123,8 @@ bool SQVM::has_key(const SQObject& obj, const SQObject& key) {
 
 void SQVM::push_name(const SQObject& key, bool with_this) {
     ObjPtr out;
-    lookup_name(key, out);
+    ObjPtr self = stack[frames.back().base];
+    get_in_frame(self, key, out);
     push(std::move(out));
     if (with_this) push(stack[frames.back().base]);
 }
@@ -304,7 +295,7 @@ bool SQVM::run(SQInteger entry) {
                     const ObjPtr* v =
                         own_slot(stack[base], fp->literals[static_cast<size_t>(ins.a)]);
                     if (!v) break;
-                    push_copy(read_slot(*v));
+                    push_copy(deref_weak(*v));
                     if (ins.op == OP_GETNAMEMETHOD) push_copy(stack[base]);
                     continue;
                 }

@@ -157,6 +157,11 @@ template <class T>
 T* obj_of(const SQObject& o) {
     return static_cast<T*>(o._unVal.pRefCounted);
 }
+// A stored weak reference reads as its target.
+inline ObjPtr deref_weak(const ObjPtr& v) {
+    if (v._type == OT_WEAKREF) return ObjPtr(obj_of<SQWeakRef>(v)->target);
+    return v;
+}
 
 bool raw_equal(const SQObject& a, const SQObject& b);
 // A float truncated toward zero as the processor converts it: out of range (and NaN) give

@@ -16,11 +16,6 @@ void gc_mark(const SQObject& o, std::vector<SQCollectable*>& work);
 
 namespace {
 
-ObjPtr deref_weak(const ObjPtr& v) {
-    if (v._type == OT_WEAKREF) return ObjPtr(obj_of<SQWeakRef>(v)->target);
-    return v;
-}
-
 const char* arith_symbol(int op) {
     switch (op) {
         case AR_ADD:
