@@ -311,6 +311,11 @@ bool SQVM::get_default_delegate(const SQObject& self, const SQObject& key, ObjPt
 }
 
 namespace {
+// The member that a call of the class runs on a new instance.
+bool is_constructor_key(const SQObject& key) {
+    return key._type == OT_STRING && str_of(key)->text == "constructor";
+}
+
 bool class_member(SQClass* c, const SQObject& key, ObjPtr& out) {
     auto* m = c->members->get(key);
     if (!m) m = c->metamethods->get(key);
@@ -453,7 +458,7 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
                 c->fields[static_cast<size_t>(code >> 1)].val = val;
             else
                 c->methods[static_cast<size_t>(code >> 1)].val = val;
-            if (raw_equal(key, SQString::make("constructor"))) c->constructor = val;
+            if (is_constructor_key(key)) c->constructor = val;
             return true;
         }
         case OT_USERDATA:
@@ -531,7 +536,7 @@ void SQVM::class_newmember(SQClass* c, const SQObject& key, const SQObject& val,
         table->newslot(key, ObjPtr::integer(static_cast<SQInteger>(((vec.size() - 1) << 1) |
                                                                    (is_method ? 0 : 1))));
     }
-    if (key._type == OT_STRING && str_of(key)->text == "constructor") c->constructor = val;
+    if (is_constructor_key(key)) c->constructor = val;
 }
 
 void SQVM::newslot(const SQObject& self, const SQObject& key, const SQObject& val, bool is_static,
