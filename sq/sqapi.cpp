@@ -565,9 +565,7 @@ SQRESULT sq_setattributes(HSQUIRRELVM v, SQInteger idx) {
     } else {
         auto* m = cls->members->get(key);
         if (!m) return api_error(v, TXT_NO_MEMBER);
-        SQInteger code = m->_unVal.nInteger;
-        auto& slot = (code & 1) ? cls->fields[static_cast<size_t>(code >> 1)]
-                                : cls->methods[static_cast<size_t>(code >> 1)];
+        ClassMember& slot = cls->member(*m);
         old = slot.attrs;
         slot.attrs = val;
     }
@@ -586,9 +584,7 @@ SQRESULT sq_getattributes(HSQUIRRELVM v, SQInteger idx) {
     } else {
         auto* m = cls->members->get(key);
         if (!m) return api_error(v, TXT_NO_MEMBER);
-        SQInteger code = m->_unVal.nInteger;
-        out = (code & 1) ? cls->fields[static_cast<size_t>(code >> 1)].attrs
-                         : cls->methods[static_cast<size_t>(code >> 1)].attrs;
+        out = cls->member(*m).attrs;
     }
     v->pop();
     v->push(std::move(out));

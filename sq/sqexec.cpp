@@ -25,9 +25,7 @@ const ObjPtr* own_slot(const SQObject& obj, const SQObject& key) {
     if (obj._type != OT_INSTANCE) return nullptr;
     SQInstance* inst = obj_of<SQInstance>(obj);
     const ObjPtr* m = inst->klass()->members->get(key);
-    if (!m) return nullptr;
-    size_t i = static_cast<size_t>(m->_unVal.nInteger >> 1);
-    return (m->_unVal.nInteger & 1) ? &inst->values[i] : &inst->klass()->methods[i].val;
+    return m ? &inst->member_value(*m) : nullptr;
 }
 
 [[gnu::noinline]] bool replace_with_own_slot(ObjPtr& obj, const SQObject& key) {
@@ -45,8 +43,8 @@ const ObjPtr* own_slot(const SQObject& obj, const SQObject& key) {
     if (obj._type != OT_INSTANCE) return false;
     SQInstance* inst = obj_of<SQInstance>(obj);
     const ObjPtr* m = inst->klass()->members->get(key);
-    if (!m || !(m->_unVal.nInteger & 1)) return false;
-    inst->values[static_cast<size_t>(m->_unVal.nInteger >> 1)] = val;
+    if (!m || !member_is_field(*m)) return false;
+    inst->values[member_index(*m)] = val;
     return true;
 }
 

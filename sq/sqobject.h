@@ -310,7 +310,16 @@ struct ClassMember {
     ObjPtr val;
     ObjPtr attrs;
 };
-// A member key maps to an encoded integer: field index or method index.
+// A member key maps to an encoded integer, its member code: the index into the fields
+// (odd codes) or into the methods (even codes).
+inline bool member_is_field(const SQObject& code) { return code._unVal.nInteger & 1; }
+inline size_t member_index(const SQObject& code) {
+    return static_cast<size_t>(code._unVal.nInteger >> 1);
+}
+inline ObjPtr member_code(size_t index, bool is_field) {
+    return ObjPtr::integer(static_cast<SQInteger>((index << 1) | (is_field ? 1 : 0)));
+}
+
 struct SQClass : SQCollectable {
     SQTable* members;
     ObjPtr members_holder;
@@ -328,6 +337,9 @@ struct SQClass : SQCollectable {
     bool locked = false;
     explicit SQClass(SQSharedState* s);
     SQClass* base_class() const { return base.is_null() ? nullptr : obj_of<SQClass>(base); }
+    ClassMember& member(const SQObject& code) {
+        return member_is_field(code) ? fields[member_index(code)] : methods[member_index(code)];
+    }
     // Starts this (new, empty) class as a copy of `base_obj`'s members, constructor and
     // member layout; the type tag is not inherited.
     void inherit(const ObjPtr& base_obj);
@@ -343,6 +355,11 @@ struct SQInstance : SQCollectable {
     explicit SQInstance(SQSharedState* s) : SQCollectable(s) {}
     ~SQInstance() override;
     SQClass* klass() const { return obj_of<SQClass>(cls); }
+    // A field's value of this instance, or the class's method.
+    ObjPtr& member_value(const SQObject& code) {
+        return member_is_field(code) ? values[member_index(code)]
+                                     : klass()->methods[member_index(code)].val;
+    }
     void finalize() override;
     void release_children() override;
     void mark_children(std::vector<SQCollectable*>& work) override;

@@ -227,8 +227,8 @@ bool SQVM::meta_method(const SQObject& self, const char* name, ObjPtr& fn) {
             SQClass* c = self._type == OT_INSTANCE ? obj_of<SQInstance>(self)->klass()
                                                    : obj_of<SQClass>(self);
             auto* m = c->metamethods->get(ss->meta_key(name));
-            if (!m || (m->_unVal.nInteger & 1)) return false;
-            fn = c->methods[static_cast<size_t>(m->_unVal.nInteger >> 1)].val;
+            if (!m || member_is_field(*m)) return false;
+            fn = c->methods[member_index(*m)].val;
             return true;
         }
         default:
@@ -320,9 +320,7 @@ bool class_member(SQClass* c, const SQObject& key, ObjPtr& out) {
     auto* m = c->members->get(key);
     if (!m) m = c->metamethods->get(key);
     if (!m) return false;
-    SQInteger code = m->_unVal.nInteger;
-    out = (code & 1) ? c->fields[static_cast<size_t>(code >> 1)].val
-                     : c->methods[static_cast<size_t>(code >> 1)].val;
+    out = c->member(*m).val;
     return true;
 }
 }  // namespace
@@ -374,10 +372,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
             auto* m = inst->klass()->members->get(key);
             if (!m) m = inst->klass()->metamethods->get(key);
             if (m) {
-                SQInteger code = m->_unVal.nInteger;
-                out = deref_weak((code & 1)
-                                     ? inst->values[static_cast<size_t>(code >> 1)]
-                                     : inst->klass()->methods[static_cast<size_t>(code >> 1)].val);
+                out = deref_weak(inst->member_value(*m));
                 return true;
             }
             break;
@@ -437,12 +432,9 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
             SQInstance* inst = obj_of<SQInstance>(self);
             auto* m = inst->klass()->members->get(key);
             if (m) {
-                SQInteger code = m->_unVal.nInteger;
-                if (code & 1) {
-                    inst->values[static_cast<size_t>(code >> 1)] = val;
-                    return true;
-                }
-                return false;
+                if (!member_is_field(*m)) return false;
+                inst->values[member_index(*m)] = val;
+                return true;
             }
             break;
         }
@@ -450,14 +442,10 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
             SQClass* c = obj_of<SQClass>(self);
             auto* m = c->members->get(key);
             if (!m) return false;
-            SQInteger code = m->_unVal.nInteger;
             // statics are read-only; other members keep taking new values (only adding
             // members ends with the first instance)
-            if (!(code & 1) && c->method_static[static_cast<size_t>(code >> 1)]) return false;
-            if (code & 1)
-                c->fields[static_cast<size_t>(code >> 1)].val = val;
-            else
-                c->methods[static_cast<size_t>(code >> 1)].val = val;
+            if (!member_is_field(*m) && c->method_static[member_index(*m)]) return false;
+            c->member(*m).val = val;
             if (is_constructor_key(key)) c->constructor = val;
             return true;
         }
@@ -511,9 +499,8 @@ void SQVM::class_newmember(SQClass* c, const SQObject& key, const SQObject& val,
     SQTable* table = is_function && is_metamethod_name(key) ? c->metamethods : c->members;
     auto* m = table->get(key);
     if (m) {
-        SQInteger code = m->_unVal.nInteger;
-        bool was_field = code & 1;
-        size_t idx = static_cast<size_t>(code >> 1);
+        bool was_field = member_is_field(*m);
+        size_t idx = member_index(*m);
         if (was_field && !is_method) {
             c->fields[idx].val = val;
             if (attrs) c->fields[idx].attrs = *attrs;
@@ -526,15 +513,13 @@ void SQVM::class_newmember(SQClass* c, const SQObject& key, const SQObject& val,
             auto& vec = is_method ? c->methods : c->fields;
             vec.push_back({ObjPtr(val), attrs ? ObjPtr(*attrs) : ObjPtr()});
             if (is_method) c->method_static.push_back(is_static);
-            table->set(key, ObjPtr::integer(static_cast<SQInteger>(((vec.size() - 1) << 1) |
-                                                                   (is_method ? 0 : 1))));
+            table->set(key, member_code(vec.size() - 1, !is_method));
         }
     } else {
         auto& vec = is_method ? c->methods : c->fields;
         vec.push_back({ObjPtr(val), attrs ? ObjPtr(*attrs) : ObjPtr()});
         if (is_method) c->method_static.push_back(is_static);
-        table->newslot(key, ObjPtr::integer(static_cast<SQInteger>(((vec.size() - 1) << 1) |
-                                                                   (is_method ? 0 : 1))));
+        table->newslot(key, member_code(vec.size() - 1, !is_method));
     }
     if (is_constructor_key(key)) c->constructor = val;
 }
