@@ -435,27 +435,15 @@ SQRESULT sq_getstring(HSQUIRRELVM v, SQInteger idx, const SQChar** c) {
 }
 SQRESULT sq_getinteger(HSQUIRRELVM v, SQInteger idx, SQInteger* i) {
     ObjPtr& o = v->api(idx);
-    if (o._type == OT_INTEGER) {
-        *i = o._unVal.nInteger;
-        return SQ_OK;
-    }
-    if (o._type == OT_FLOAT) {
-        *i = float_to_int(o._unVal.fFloat);
-        return SQ_OK;
-    }
-    return SQ_ERROR;
+    if (!(o._type & SQOBJECT_NUMERIC)) return SQ_ERROR;
+    *i = number_int(o);
+    return SQ_OK;
 }
 SQRESULT sq_getfloat(HSQUIRRELVM v, SQInteger idx, SQFloat* f) {
     ObjPtr& o = v->api(idx);
-    if (o._type == OT_FLOAT) {
-        *f = o._unVal.fFloat;
-        return SQ_OK;
-    }
-    if (o._type == OT_INTEGER) {
-        *f = static_cast<SQFloat>(o._unVal.nInteger);
-        return SQ_OK;
-    }
-    return SQ_ERROR;
+    if (!(o._type & SQOBJECT_NUMERIC)) return SQ_ERROR;
+    *f = number_float(o);
+    return SQ_OK;
 }
 SQRESULT sq_getbool(HSQUIRRELVM v, SQInteger idx, SQBool* b) {
     ObjPtr& o = v->api(idx);
@@ -577,9 +565,7 @@ SQRESULT sq_setattributes(HSQUIRRELVM v, SQInteger idx) {
     } else {
         auto* m = cls->members->get(key);
         if (!m) return api_error(v, TXT_NO_MEMBER);
-        SQInteger code = m->_unVal.nInteger;
-        auto& slot = (code & 1) ? cls->fields[static_cast<size_t>(code >> 1)]
-                                : cls->methods[static_cast<size_t>(code >> 1)];
+        ClassMember& slot = cls->member(*m);
         old = slot.attrs;
         slot.attrs = val;
     }
@@ -598,9 +584,7 @@ SQRESULT sq_getattributes(HSQUIRRELVM v, SQInteger idx) {
     } else {
         auto* m = cls->members->get(key);
         if (!m) return api_error(v, TXT_NO_MEMBER);
-        SQInteger code = m->_unVal.nInteger;
-        out = (code & 1) ? cls->fields[static_cast<size_t>(code >> 1)].attrs
-                         : cls->methods[static_cast<size_t>(code >> 1)].attrs;
+        out = cls->member(*m).attrs;
     }
     v->pop();
     v->push(std::move(out));
@@ -971,15 +955,9 @@ const SQChar* sq_objtostring(HSQOBJECT* o) {
 }
 SQBool sq_objtobool(HSQOBJECT* o) { return is_false(*o) ? SQFalse : SQTrue; }
 SQInteger sq_objtointeger(HSQOBJECT* o) {
-    if (o->_type == OT_INTEGER) return o->_unVal.nInteger;
-    if (o->_type == OT_FLOAT) return float_to_int(o->_unVal.fFloat);
-    return 0;
+    return (o->_type & SQOBJECT_NUMERIC) ? number_int(*o) : 0;
 }
-SQFloat sq_objtofloat(HSQOBJECT* o) {
-    if (o->_type == OT_FLOAT) return o->_unVal.fFloat;
-    if (o->_type == OT_INTEGER) return static_cast<SQFloat>(o->_unVal.nInteger);
-    return 0;
-}
+SQFloat sq_objtofloat(HSQOBJECT* o) { return (o->_type & SQOBJECT_NUMERIC) ? number_float(*o) : 0; }
 SQRESULT sq_getobjtypetag(HSQOBJECT* o, SQUserPointer* typetag) {
     switch (o->_type) {
         case OT_INSTANCE:

@@ -30,11 +30,11 @@ bool slice_range(HSQUIRRELVM v, SQInteger len, SQInteger& start, SQInteger& end,
                  bool start_before_first = false) {
     SQInteger top = sq_gettop(v);
     ObjPtr s = arg(v, 2);
-    start = s._type == OT_INTEGER ? s._unVal.nInteger : float_to_int(s._unVal.fFloat);
+    start = number_int(s);
     end = len;
     if (top >= 3) {
         ObjPtr e = arg(v, 3);
-        end = e._type == OT_INTEGER ? e._unVal.nInteger : float_to_int(e._unVal.fFloat);
+        end = number_int(e);
     }
     if (start < 0) start += len;
     if (end < 0) end += len;
@@ -185,17 +185,17 @@ SQInteger obj_clear(HSQUIRRELVM v) { return SQ_FAILED(sq_clear(v, 1)) ? SQ_ERROR
 
 SQInteger num_tofloat(HSQUIRRELVM v) {
     ObjPtr& o = arg(v, 1);
-    SQFloat f = o._type == OT_FLOAT ? o._unVal.fFloat : static_cast<SQFloat>(o._unVal.nInteger);
+    SQFloat f = number_float(o);
     return push_result(v, ObjPtr::real(f));
 }
 SQInteger num_tointeger(HSQUIRRELVM v) {
     ObjPtr& o = arg(v, 1);
-    SQInteger i = o._type == OT_FLOAT ? float_to_int(o._unVal.fFloat) : o._unVal.nInteger;
+    SQInteger i = number_int(o);
     return push_result(v, ObjPtr::integer(i));
 }
 SQInteger num_tochar(HSQUIRRELVM v) {
     ObjPtr& o = arg(v, 1);
-    SQInteger i = o._type == OT_FLOAT ? float_to_int(o._unVal.fFloat) : o._unVal.nInteger;
+    SQInteger i = number_int(o);
     char c = static_cast<char>(i & 0xFF);
     return push_result(v, SQString::make(std::string_view(&c, 1)));
 }

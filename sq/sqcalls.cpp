@@ -65,8 +65,7 @@ bool SQVM::push_closure_frame(SQInteger fi, SQInteger nargs, bool entry, bool ra
         truncate(fi + 1 + nparams);
     }
     if (!cl->env.is_null()) {
-        stack[fi + 1] =
-            cl->env._type == OT_WEAKREF ? ObjPtr(obj_of<SQWeakRef>(cl->env)->target) : cl->env;
+        stack[fi + 1] = deref_weak(cl->env);
     }
     SQInteger base = fi + 1;
     if (fp->generator) {
@@ -107,9 +106,7 @@ bool SQVM::invoke_native(SQInteger fi, SQInteger nargs) {
             raise_text(fmt_text(TXT_PARAM_TYPE, static_cast<int>(i), raw_type_name(arg._type),
                                 typemask_text(mask).c_str()));
     }
-    if (!nc->env.is_null())
-        stack[fi + 1] =
-            nc->env._type == OT_WEAKREF ? ObjPtr(obj_of<SQWeakRef>(nc->env)->target) : nc->env;
+    if (!nc->env.is_null()) stack[fi + 1] = deref_weak(nc->env);
     for (auto& o : nc->outers) push(o);
     if (static_cast<SQInteger>(frames.size()) >= max_frames) raise_text(TXT_STACK_OVERFLOW);
     Frame& fr = frames.emplace_back();

@@ -1,6 +1,4 @@
 // The interpreter loop, generators and foreach.
-#include <climits>
-#include <cmath>
 
 #include "sq/sqarith.h"
 #include "sq/sqopcodes.h"
@@ -11,20 +9,9 @@ namespace sq {
 
 namespace {
 
-SQInteger index_of(const SQObject& o) {
-    if (o._type == OT_INTEGER) return o._unVal.nInteger;
-    SQFloat f = o._unVal.fFloat;
-    if (std::isnan(f) || f >= 2147483648.0f || f < -2147483648.0f) return INT_MIN;
-    return static_cast<SQInteger>(f);
-}
-
 bool values_equal(const SQObject& a, const SQObject& b) {
     if ((a._type & SQOBJECT_NUMERIC) && (b._type & SQOBJECT_NUMERIC) && a._type != b._type) {
-        SQFloat x =
-            a._type == OT_INTEGER ? static_cast<SQFloat>(a._unVal.nInteger) : a._unVal.fFloat;
-        SQFloat y =
-            b._type == OT_INTEGER ? static_cast<SQFloat>(b._unVal.nInteger) : b._unVal.fFloat;
-        return x == y;
+        return number_float(a) == number_float(b);
     }
     return raw_equal(a, b);
 }
@@ -38,20 +25,13 @@ const ObjPtr* own_slot(const SQObject& obj, const SQObject& key) {
     if (obj._type != OT_INSTANCE) return nullptr;
     SQInstance* inst = obj_of<SQInstance>(obj);
     const ObjPtr* m = inst->klass()->members->get(key);
-    if (!m) return nullptr;
-    size_t i = static_cast<size_t>(m->_unVal.nInteger >> 1);
-    return (m->_unVal.nInteger & 1) ? &inst->values[i] : &inst->klass()->methods[i].val;
-}
-
-// A stored weak reference reads as its target.
-ObjPtr read_slot(const ObjPtr& v) {
-    return v._type == OT_WEAKREF ? ObjPtr(obj_of<SQWeakRef>(v)->target) : v;
+    return m ? &inst->member_value(*m) : nullptr;
 }
 
 [[gnu::noinline]] bool replace_with_own_slot(ObjPtr& obj, const SQObject& key) {
     const ObjPtr* v = own_slot(obj, key);
     if (!v) return false;
-    ObjPtr out = read_slot(*v);
+    ObjPtr out = deref_weak(*v);
     obj = std::move(out);
     return true;
 }
@@ -63,8 +43,8 @@ ObjPtr read_slot(const ObjPtr& v) {
     if (obj._type != OT_INSTANCE) return false;
     SQInstance* inst = obj_of<SQInstance>(obj);
     const ObjPtr* m = inst->klass()->members->get(key);
-    if (!m || !(m->_unVal.nInteger & 1)) return false;
-    inst->values[static_cast<size_t>(m->_unVal.nInteger >> 1)] = val;
+    if (!m || !member_is_field(*m)) return false;
+    inst->values[member_index(*m)] = val;
     return true;
 }
 
@@ -87,11 +67,6 @@ bool SQVM::return_from_frame(ObjPtr v) {
     return entry;
 }
 
-void SQVM::lookup_name(const SQObject& key, ObjPtr& out) {
-    ObjPtr self = stack[frames.back().base];
-    get_in_frame(self, key, out);
-}
-
 bool SQVM::is_frame_this(const SQObject& obj) const {
     return roottable._type == OT_TABLE && raw_equal(obj, stack[frames.back().base]) &&
            !raw_equal(obj, roottable);
@@ -103,7 +78,7 @@ void SQVM::get_in_frame(const SQObject& self, const SQObject& key, ObjPtr& out) 
     // answered already when this is the root)
     if (is_frame_this(self)) {
         if (const ObjPtr* v = obj_of<SQTable>(roottable)->get(key)) {
-            out = read_slot(*v);
+            out = deref_weak(*v);
             return;
         }
     }
@@ -124,7 +99,7 @@ bool SQVM::has_key(const SQObject& obj, const SQObject& key) {
         case OT_ARRAY:
         case OT_STRING: {
             if (!(key._type & SQOBJECT_NUMERIC)) return false;
-            SQInteger i = index_of(key);
+            SQInteger i = number_int(key);
             size_t n = obj._type == OT_ARRAY ? obj_of<SQArray>(obj)->values.size()
                                              : str_of(obj)->text.size();
             return i >= 0 && static_cast<size_t>(i) < n;
@@ -146,7 +121,8 @@ bool SQVM::has_key(const SQObject& obj, const SQObject& key) {
 
 void SQVM::push_name(const SQObject& key, bool with_this) {
     ObjPtr out;
-    lookup_name(key, out);
+    ObjPtr self = stack[frames.back().base];
+    get_in_frame(self, key, out);
     push(std::move(out));
     if (with_this) push(stack[frames.back().base]);
 }
@@ -317,7 +293,7 @@ bool SQVM::run(SQInteger entry) {
                     const ObjPtr* v =
                         own_slot(stack[base], fp->literals[static_cast<size_t>(ins.a)]);
                     if (!v) break;
-                    push_copy(read_slot(*v));
+                    push_copy(deref_weak(*v));
                     if (ins.op == OP_GETNAMEMETHOD) push_copy(stack[base]);
                     continue;
                 }
@@ -710,7 +686,7 @@ SQVM::step_result SQVM::step(const Instruction ins, SQInteger entry) {
             ObjPtr k = stack[top - 1];
             if (!(k._type & SQOBJECT_NUMERIC))
                 raise_text(fmt_text(TXT_VARGV_TYPE, type_name(k._type)));
-            SQInteger i = index_of(k);
+            SQInteger i = number_int(k);
             if (i < 0 || static_cast<size_t>(i) >= fr->varargs.size()) raise_text(TXT_VARGV_INDEX);
             stack[top - 1] = fr->varargs[static_cast<size_t>(i)];
             break;

@@ -157,6 +157,11 @@ template <class T>
 T* obj_of(const SQObject& o) {
     return static_cast<T*>(o._unVal.pRefCounted);
 }
+// A stored weak reference reads as its target.
+inline ObjPtr deref_weak(const ObjPtr& v) {
+    if (v._type == OT_WEAKREF) return ObjPtr(obj_of<SQWeakRef>(v)->target);
+    return v;
+}
 
 bool raw_equal(const SQObject& a, const SQObject& b);
 // A float truncated toward zero as the processor converts it: out of range (and NaN) give
@@ -164,6 +169,14 @@ bool raw_equal(const SQObject& a, const SQObject& b);
 inline SQInteger float_to_int(SQFloat f) {
     if (!(f >= -2147483648.0f && f < 2147483648.0f)) return INT32_MIN;
     return static_cast<SQInteger>(f);
+}
+// A number (or a bool) as an integer, a float truncated as above.
+inline SQInteger number_int(const SQObject& o) {
+    return o._type == OT_FLOAT ? float_to_int(o._unVal.fFloat) : o._unVal.nInteger;
+}
+// A number (or a bool) as a float.
+inline SQFloat number_float(const SQObject& o) {
+    return o._type == OT_FLOAT ? o._unVal.fFloat : static_cast<SQFloat>(o._unVal.nInteger);
 }
 // The hash a key's main position in a table comes from.
 SQHash hash_of_object(const SQObject& key);
@@ -297,7 +310,16 @@ struct ClassMember {
     ObjPtr val;
     ObjPtr attrs;
 };
-// A member key maps to an encoded integer: field index or method index.
+// A member key maps to an encoded integer, its member code: the index into the fields
+// (odd codes) or into the methods (even codes).
+inline bool member_is_field(const SQObject& code) { return code._unVal.nInteger & 1; }
+inline size_t member_index(const SQObject& code) {
+    return static_cast<size_t>(code._unVal.nInteger >> 1);
+}
+inline ObjPtr member_code(size_t index, bool is_field) {
+    return ObjPtr::integer(static_cast<SQInteger>((index << 1) | (is_field ? 1 : 0)));
+}
+
 struct SQClass : SQCollectable {
     SQTable* members;
     ObjPtr members_holder;
@@ -315,6 +337,9 @@ struct SQClass : SQCollectable {
     bool locked = false;
     explicit SQClass(SQSharedState* s);
     SQClass* base_class() const { return base.is_null() ? nullptr : obj_of<SQClass>(base); }
+    ClassMember& member(const SQObject& code) {
+        return member_is_field(code) ? fields[member_index(code)] : methods[member_index(code)];
+    }
     // Starts this (new, empty) class as a copy of `base_obj`'s members, constructor and
     // member layout; the type tag is not inherited.
     void inherit(const ObjPtr& base_obj);
@@ -330,6 +355,11 @@ struct SQInstance : SQCollectable {
     explicit SQInstance(SQSharedState* s) : SQCollectable(s) {}
     ~SQInstance() override;
     SQClass* klass() const { return obj_of<SQClass>(cls); }
+    // A field's value of this instance, or the class's method.
+    ObjPtr& member_value(const SQObject& code) {
+        return member_is_field(code) ? values[member_index(code)]
+                                     : klass()->methods[member_index(code)].val;
+    }
     void finalize() override;
     void release_children() override;
     void mark_children(std::vector<SQCollectable*>& work) override;

@@ -16,15 +16,6 @@ void gc_mark(const SQObject& o, std::vector<SQCollectable*>& work);
 
 namespace {
 
-SQFloat num_float(const SQObject& o) {
-    return o._type == OT_INTEGER ? static_cast<SQFloat>(o._unVal.nInteger) : o._unVal.fFloat;
-}
-
-ObjPtr deref_weak(const ObjPtr& v) {
-    if (v._type == OT_WEAKREF) return ObjPtr(obj_of<SQWeakRef>(v)->target);
-    return v;
-}
-
 const char* arith_symbol(int op) {
     switch (op) {
         case AR_ADD:
@@ -236,8 +227,8 @@ bool SQVM::meta_method(const SQObject& self, const char* name, ObjPtr& fn) {
             SQClass* c = self._type == OT_INSTANCE ? obj_of<SQInstance>(self)->klass()
                                                    : obj_of<SQClass>(self);
             auto* m = c->metamethods->get(ss->meta_key(name));
-            if (!m || (m->_unVal.nInteger & 1)) return false;
-            fn = c->methods[static_cast<size_t>(m->_unVal.nInteger >> 1)].val;
+            if (!m || member_is_field(*m)) return false;
+            fn = c->methods[member_index(*m)].val;
             return true;
         }
         default:
@@ -320,13 +311,16 @@ bool SQVM::get_default_delegate(const SQObject& self, const SQObject& key, ObjPt
 }
 
 namespace {
+// The member that a call of the class runs on a new instance.
+bool is_constructor_key(const SQObject& key) {
+    return key._type == OT_STRING && str_of(key)->text == "constructor";
+}
+
 bool class_member(SQClass* c, const SQObject& key, ObjPtr& out) {
     auto* m = c->members->get(key);
     if (!m) m = c->metamethods->get(key);
     if (!m) return false;
-    SQInteger code = m->_unVal.nInteger;
-    out = (code & 1) ? c->fields[static_cast<size_t>(code >> 1)].val
-                     : c->methods[static_cast<size_t>(code >> 1)].val;
+    out = c->member(*m).val;
     return true;
 }
 }  // namespace
@@ -351,8 +345,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
         }
         case OT_ARRAY: {
             if (key._type == OT_INTEGER || key._type == OT_FLOAT) {
-                SQInteger i =
-                    key._type == OT_INTEGER ? key._unVal.nInteger : float_to_int(key._unVal.fFloat);
+                SQInteger i = number_int(key);
                 auto& vals = obj_of<SQArray>(self)->values;
                 if (i >= 0 && static_cast<size_t>(i) < vals.size()) {
                     out = deref_weak(vals[static_cast<size_t>(i)]);
@@ -364,8 +357,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
         }
         case OT_STRING: {
             if (key._type == OT_INTEGER || key._type == OT_FLOAT) {
-                SQInteger i =
-                    key._type == OT_INTEGER ? key._unVal.nInteger : float_to_int(key._unVal.fFloat);
+                SQInteger i = number_int(key);
                 auto& s = str_of(self)->text;
                 if (i >= 0 && static_cast<size_t>(i) < s.size()) {
                     out = ObjPtr::integer(static_cast<signed char>(s[static_cast<size_t>(i)]));
@@ -380,10 +372,7 @@ bool SQVM::get(const SQObject& self, const SQObject& key, ObjPtr& out, bool raw,
             auto* m = inst->klass()->members->get(key);
             if (!m) m = inst->klass()->metamethods->get(key);
             if (m) {
-                SQInteger code = m->_unVal.nInteger;
-                out = deref_weak((code & 1)
-                                     ? inst->values[static_cast<size_t>(code >> 1)]
-                                     : inst->klass()->methods[static_cast<size_t>(code >> 1)].val);
+                out = deref_weak(inst->member_value(*m));
                 return true;
             }
             break;
@@ -430,8 +419,7 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
         }
         case OT_ARRAY: {
             if (key._type == OT_INTEGER || key._type == OT_FLOAT) {
-                SQInteger i =
-                    key._type == OT_INTEGER ? key._unVal.nInteger : float_to_int(key._unVal.fFloat);
+                SQInteger i = number_int(key);
                 auto& vals = obj_of<SQArray>(self)->values;
                 if (i >= 0 && static_cast<size_t>(i) < vals.size()) {
                     vals[static_cast<size_t>(i)] = val;
@@ -444,12 +432,9 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
             SQInstance* inst = obj_of<SQInstance>(self);
             auto* m = inst->klass()->members->get(key);
             if (m) {
-                SQInteger code = m->_unVal.nInteger;
-                if (code & 1) {
-                    inst->values[static_cast<size_t>(code >> 1)] = val;
-                    return true;
-                }
-                return false;
+                if (!member_is_field(*m)) return false;
+                inst->values[member_index(*m)] = val;
+                return true;
             }
             break;
         }
@@ -457,15 +442,11 @@ bool SQVM::set(const SQObject& self, const SQObject& key, const SQObject& val, b
             SQClass* c = obj_of<SQClass>(self);
             auto* m = c->members->get(key);
             if (!m) return false;
-            SQInteger code = m->_unVal.nInteger;
             // statics are read-only; other members keep taking new values (only adding
             // members ends with the first instance)
-            if (!(code & 1) && c->method_static[static_cast<size_t>(code >> 1)]) return false;
-            if (code & 1)
-                c->fields[static_cast<size_t>(code >> 1)].val = val;
-            else
-                c->methods[static_cast<size_t>(code >> 1)].val = val;
-            if (raw_equal(key, SQString::make("constructor"))) c->constructor = val;
+            if (!member_is_field(*m) && c->method_static[member_index(*m)]) return false;
+            c->member(*m).val = val;
+            if (is_constructor_key(key)) c->constructor = val;
             return true;
         }
         case OT_USERDATA:
@@ -518,9 +499,8 @@ void SQVM::class_newmember(SQClass* c, const SQObject& key, const SQObject& val,
     SQTable* table = is_function && is_metamethod_name(key) ? c->metamethods : c->members;
     auto* m = table->get(key);
     if (m) {
-        SQInteger code = m->_unVal.nInteger;
-        bool was_field = code & 1;
-        size_t idx = static_cast<size_t>(code >> 1);
+        bool was_field = member_is_field(*m);
+        size_t idx = member_index(*m);
         if (was_field && !is_method) {
             c->fields[idx].val = val;
             if (attrs) c->fields[idx].attrs = *attrs;
@@ -533,17 +513,15 @@ void SQVM::class_newmember(SQClass* c, const SQObject& key, const SQObject& val,
             auto& vec = is_method ? c->methods : c->fields;
             vec.push_back({ObjPtr(val), attrs ? ObjPtr(*attrs) : ObjPtr()});
             if (is_method) c->method_static.push_back(is_static);
-            table->set(key, ObjPtr::integer(static_cast<SQInteger>(((vec.size() - 1) << 1) |
-                                                                   (is_method ? 0 : 1))));
+            table->set(key, member_code(vec.size() - 1, !is_method));
         }
     } else {
         auto& vec = is_method ? c->methods : c->fields;
         vec.push_back({ObjPtr(val), attrs ? ObjPtr(*attrs) : ObjPtr()});
         if (is_method) c->method_static.push_back(is_static);
-        table->newslot(key, ObjPtr::integer(static_cast<SQInteger>(((vec.size() - 1) << 1) |
-                                                                   (is_method ? 0 : 1))));
+        table->newslot(key, member_code(vec.size() - 1, !is_method));
     }
-    if (key._type == OT_STRING && str_of(key)->text == "constructor") c->constructor = val;
+    if (is_constructor_key(key)) c->constructor = val;
 }
 
 void SQVM::newslot(const SQObject& self, const SQObject& key, const SQObject& val, bool is_static,
@@ -635,7 +613,7 @@ void SQVM::arith(int op, const SQObject& a, const SQObject& b, ObjPtr& out) {
     if (op >= AR_BAND)
         raise_text(fmt_text(TXT_BITWISE_PAIR, type_name(a._type), type_name(b._type)));
     if ((a._type & SQOBJECT_NUMERIC) && (b._type & SQOBJECT_NUMERIC)) {
-        SQFloat x = num_float(a), y = num_float(b), r = 0;
+        SQFloat x = number_float(a), y = number_float(b), r = 0;
         switch (op) {
             case AR_ADD:
                 r = x + y;
@@ -677,7 +655,7 @@ SQInteger SQVM::compare(const SQObject& a, const SQObject& b) {
     if ((a._type & SQOBJECT_NUMERIC) && (b._type & SQOBJECT_NUMERIC)) {
         if (a._type == OT_INTEGER && b._type == OT_INTEGER)
             return integer_compare(a._unVal.nInteger, b._unVal.nInteger);
-        SQFloat x = num_float(a), y = num_float(b);
+        SQFloat x = number_float(a), y = number_float(b);
         return x < y ? -1 : x > y ? 1 : 0;
     }
     if (a._type == b._type) {

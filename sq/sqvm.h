@@ -112,7 +112,6 @@ struct SQVM : SQCollectable {
     void truncate(SQInteger new_top) {
         while (top > new_top) stack[--top].reset();
     }
-    ObjPtr& at_top(SQInteger k) { return stack[top - k]; }  // at_top(1) is the top
     SQInteger api_base() const;
     ObjPtr& api(SQInteger idx);  // API index (1 = base, negative from the top)
     SQInteger api_abs(SQInteger idx) const;
@@ -142,7 +141,6 @@ struct SQVM : SQCollectable {
     bool handle_error(SQInteger entry);
     bool return_from_frame(ObjPtr v);
     int wakeup(ObjPtr value, bool raiseerror, ObjPtr* result, bool throw_error);
-    void lookup_name(const SQObject& key, ObjPtr& out);
     // Gets and sets of the running script: what the object does not answer, the root
     // table's own slots do when the object is the frame's `this`; else the index error.
     void get_in_frame(const SQObject& self, const SQObject& key, ObjPtr& out);
@@ -180,7 +178,6 @@ struct SQVM : SQCollectable {
     void class_newmember(SQClass* c, const SQObject& key, const SQObject& val,
                          const SQObject* attrs, bool is_static, bool allow_meta);
     ObjPtr type_of(const SQObject& o);
-    ObjPtr root() const { return roottable; }
     bool foreach_next(SQInteger slot_base);  // false at the end
     void unwind_to(SQInteger frames_count);
     void report_error(const SQObject& err);

@@ -61,6 +61,15 @@ void register_standard_libraries(HSQUIRRELVM v) {
     sq_pop(v, 1);
 }
 
+void register_engine_libraries(HSQUIRRELVM v) {
+    sq_pushroottable(v);
+    sqstd_register_stringlib(v);
+    sqstd_register_mathlib(v);
+    sqstd_register_iolib(v);
+    sqstd_register_systemlib(v);
+    sq_pop(v, 1);
+}
+
 namespace {
 char file_tag, blob_tag, regexp_tag;
 }

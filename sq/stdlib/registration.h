@@ -22,6 +22,8 @@ bool push_registered_class(HSQUIRRELVM v, const SQChar* registry_key);
 
 // The five standard libraries (blob, io, system, math, string) into the root table.
 void register_standard_libraries(HSQUIRRELVM v);
+// The engine's set in the engine's order (string, math, io, system) into the root table.
+void register_engine_libraries(HSQUIRRELVM v);
 
 // Type tags: the addresses of distinct objects.
 SQUserPointer file_type_tag();

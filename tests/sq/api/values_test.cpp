@@ -34,6 +34,37 @@ TEST_F(VmTest, GetIntegerTruncatesFloatsAndRefusesOthers) {
     }
 }
 
+// The float getter and the held-object conversions take integers and floats alike; a bool
+// or null is no number (the held conversions give 0 then).
+TEST_F(VmTest, NumberConversionsTakeBothNumberTypesOnly) {
+    struct Case {
+        void (*push)(HSQUIRRELVM);
+        SQRESULT get_float;
+        SQFloat as_float;
+        SQInteger as_integer;
+    };
+    const Case cases[] = {
+        {[](HSQUIRRELVM v) { sq_pushinteger(v, -7); }, SQ_OK, -7.0f, -7},
+        {[](HSQUIRRELVM v) { sq_pushfloat(v, -2.5f); }, SQ_OK, -2.5f, -2},
+        {[](HSQUIRRELVM v) { sq_pushfloat(v, 3e9f); }, SQ_OK, 3e9f, INT_MIN},
+        {[](HSQUIRRELVM v) { sq_pushbool(v, SQTrue); }, SQ_ERROR, 0.0f, 0},
+        {[](HSQUIRRELVM v) { sq_pushnull(v); }, SQ_ERROR, 0.0f, 0},
+    };
+    for (const auto& c : cases) {
+        c.push(v);
+        SQFloat f = 123.0f;
+        EXPECT_EQ(sq_getfloat(v, -1, &f), c.get_float);
+        if (c.get_float == SQ_OK) {
+            EXPECT_EQ(f, c.as_float);
+        }
+        HSQOBJECT held;
+        sq_getstackobj(v, -1, &held);
+        EXPECT_EQ(sq_objtofloat(&held), c.as_float);
+        EXPECT_EQ(sq_objtointeger(&held), c.as_integer);
+        sq_pop(v, 1);
+    }
+}
+
 TEST_F(VmTest, TypedGettersAcceptOnlyTheirTypes) {
     sq_pushinteger(v, 3);
     SQFloat f = 0;
