@@ -12,15 +12,6 @@
 
 namespace global_functions {
 
-namespace {
-
-SQInteger push_text(HSQUIRRELVM v, const std::string& text) {
-    sq_pushstring(v, text.data(), SQInteger(text.size()));
-    return 1;
-}
-
-}  // namespace
-
 SQInteger title(HSQUIRRELVM v) {
     GameMain::SetTitle(string_arg(v, 2).c_str());
     return 0;

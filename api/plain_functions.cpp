@@ -43,10 +43,7 @@ SQInteger Load(HSQUIRRELVM v) {
     });
 }
 
-SQInteger ScriptName(HSQUIRRELVM v) {
-    sq_pushstring(v, CurrentScriptName.data(), SQInteger(CurrentScriptName.size()));
-    return 1;
-}
+SQInteger ScriptName(HSQUIRRELVM v) { return push_text(v, CurrentScriptName); }
 
 SQInteger ScriptPage(HSQUIRRELVM v) {
     sq_pushinteger(v, CurrentScriptPage);

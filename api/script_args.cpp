@@ -24,6 +24,11 @@ bool bool_arg(HSQUIRRELVM v, SQInteger index, bool fallback) {
     return value != SQFalse;
 }
 
+SQInteger push_text(HSQUIRRELVM v, const std::string& text) {
+    sq_pushstring(v, text.data(), SQInteger(text.size()));
+    return 1;
+}
+
 void* tagged_arg(HSQUIRRELVM v, SQInteger index, SQUserPointer tag) {
     SQUserPointer held = nullptr;
     if (!present(v, index) || sq_gettype(v, index) != OT_INSTANCE ||

@@ -1,5 +1,5 @@
 // Reading the arguments of a native call (stack index 2 is the first): one that is absent or
-// of another type gives the caller's default, so the readers never fail.
+// of another type gives the caller's default, so the readers never fail. Also pushing a text.
 #pragma once
 #include <squirrel.h>
 
@@ -19,3 +19,6 @@ template <class T>
 T* instance_arg(HSQUIRRELVM v, SQInteger index, SQUserPointer tag) {
     return static_cast<T*>(tagged_arg(v, index, tag));
 }
+
+// Pushes the whole text, NUL bytes included; returns 1, a native's count of pushed results.
+SQInteger push_text(HSQUIRRELVM v, const std::string& text);

@@ -49,7 +49,7 @@ SQInteger get_property(HSQUIRRELVM v) {
     if (!spot) return no_spot(v);
     const std::string name = string_arg(v, 2);
     if (name == "name") {
-        sq_pushstring(v, spot->name.data(), SQInteger(spot->name.size()));
+        push_text(v, spot->name);
     } else if (int* value = number(*spot, name)) {
         sq_pushinteger(v, *value);
     } else if (uint8_t* on = flag(*spot, name)) {

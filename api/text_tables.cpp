@@ -21,10 +21,6 @@ std::vector<std::string> table_lines(HSQUIRRELVM v) {
     return lines;
 }
 
-void push_text(HSQUIRRELVM v, const std::string& text) {
-    sq_pushstring(v, text.data(), SQInteger(text.size()));
-}
-
 }  // namespace
 
 namespace global_functions {

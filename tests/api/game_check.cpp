@@ -6,7 +6,6 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
-#include <sstream>
 
 #include "base/memory_stream.h"
 #include "image/load.h"
@@ -24,11 +23,6 @@ const char prelude[] =
     "s.SaveFile(f); }\n"
     "com[\"\"] = function(args) {};\n"
     "com.say = function(args) { P(args[0]); };\n";
-
-void write_file(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 std::vector<std::string> lines_of(const std::filesystem::path& path) {
     std::vector<std::string> lines;
@@ -90,43 +84,34 @@ ApiRun run_in(const std::filesystem::path& root, const std::filesystem::path& ga
 const ApiRun& baseline() {
     static const ApiRun run = [] {
         static TempDir dir;
-        const std::filesystem::path game = dir.path() / "game";
-        write_common_files(game);
-        write_file(game / "script/main.txt", ".quit\n");
-        return run_in(dir.path(), game, ApiRunSettings{});
+        write_common_files(dir);
+        dir.write("game/script/main.txt", ".quit\n");
+        return run_in(dir.path(), dir.path() / "game", ApiRunSettings{});
     }();
     return run;
 }
 
 }  // namespace
 
-bool memory_limits_apply() {
-#if defined(__SANITIZE_ADDRESS__)
-    return false;
-#else
-    return true;
-#endif
+void write_common_files(const TempDir& dir) {
+    dir.write("game/script/start.txt", ".system boot\n.call main\n");
+    dir.write("game/script/title.txt", ".say TITLE\n.quit\n");
+    dir.write("game/system/boot.txt", prelude);
+    dir.write("game/system/btn.psd", button_psd());
+    dir.write("game/system/menu.psd",
+              layered_psd({solid_layer("=ok", 100, 50, 40, 20, 255, 0, 0),
+                           solid_layer("+ok", 100, 50, 40, 20, 255, 0, 0),
+                           solid_layer("*ok", 100, 50, 40, 20, 255, 0, 0),
+                           solid_layer("=cancel", 200, 50, 40, 20, 0, 255, 0)},
+                          320, 120));
+    dir.write("game/system/damaged.psd", "8BPS\x00\x01");
+    std::filesystem::create_directories(dir.path() / "game" / "save");
 }
 
-void write_common_files(const std::filesystem::path& game) {
-    write_file(game / "script/start.txt", ".system boot\n.call main\n");
-    write_file(game / "script/title.txt", ".say TITLE\n.quit\n");
-    write_file(game / "system/boot.txt", prelude);
-    write_file(game / "system/btn.psd", button_psd());
-    write_file(game / "system/menu.psd",
-               layered_psd({solid_layer("=ok", 100, 50, 40, 20, 255, 0, 0),
-                            solid_layer("+ok", 100, 50, 40, 20, 255, 0, 0),
-                            solid_layer("*ok", 100, 50, 40, 20, 255, 0, 0),
-                            solid_layer("=cancel", 200, 50, 40, 20, 0, 255, 0)},
-                           320, 120));
-    write_file(game / "system/damaged.psd", "8BPS\x00\x01");
-    std::filesystem::create_directories(game / "save");
-}
-
-GameCheck::GameCheck() : game_(temp_.path() / "game") { write_common_files(game_); }
+GameCheck::GameCheck() : game_(temp_.path() / "game") { write_common_files(temp_); }
 
 void GameCheck::Write(const std::string& relative, const std::string& bytes) const {
-    write_file(game_ / relative, bytes);
+    temp_.write("game/" + relative, bytes);
 }
 
 void GameCheck::Boot(const std::string& more) const {
@@ -138,10 +123,7 @@ void GameCheck::Block(const std::string& block) const {
 }
 
 std::string GameCheck::SaveFile(const std::string& name) const {
-    std::ifstream in(game_ / "save" / name, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
+    return temp_.read("game/save/" + name);
 }
 
 uint32_t GameCheck::SavedPixel(const std::string& name, int x, int y) const {

@@ -32,9 +32,6 @@ struct ApiRunSettings {
     bool trace = false;
 };
 
-// Memory limits are fault checks for the plain build; sanitizers need far more.
-bool memory_limits_apply();
-
 class GameCheck : public ::testing::Test {
 protected:
     GameCheck();
@@ -57,7 +54,7 @@ private:
     std::filesystem::path game_;
 };
 
-// Writes the common files into a game folder.
-void write_common_files(const std::filesystem::path& game);
+// Writes the common files into the folder "game" of `dir`.
+void write_common_files(const TempDir& dir);
 
 }  // namespace test

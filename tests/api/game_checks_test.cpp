@@ -3,6 +3,7 @@
 
 #include "tests/api/game_check.h"
 #include "tests/game/game_run_fixture.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/text.h"
 
 namespace {
@@ -161,7 +162,7 @@ try { g.Print(Timer(), "x"); } catch (e) { P("E " + e); } g.Size = 100000; g.Pri
     EXPECT_EQ(run.status, 0);
     EXPECT_THAT(run.stderr_lines, ElementsAre("0 2 2", "Size not readable", "true",
                                               "E Screen or Sprite expected", "big ok"));
-    if (test::memory_limits_apply()) {
+    if (!test::sanitized) {  // a fault check with a wide margin; sanitizers need far more
         EXPECT_LT(run.peak_rss_kib, 512 * 1024);
     }
 }
@@ -209,7 +210,7 @@ local g = Glyph(); g.Size = 32; for (local i = 0; i < 200; i++) g.Build("あい�
     EXPECT_EQ(run.status, 0);
     EXPECT_THAT(run.stderr_lines, ElementsAre("done"));
     EXPECT_GT(run.peak_rss_kib, 0);
-    if (test::memory_limits_apply()) {
+    if (!test::sanitized) {
         EXPECT_LT(run.peak_rss_kib, 256 * 1024);
     }
 }
@@ -376,7 +377,7 @@ local e = crafted("e.bin", [0x05000002, 7, 0x08000100, 0xFAFA, 0x05000002, 8]); 
     const test::ApiRun run = Run();
     EXPECT_EQ(run.status, 0);
     EXPECT_THAT(run.stderr_lines, ElementsAre("true", "true", "200 true", "true", "7 true"));
-    if (test::memory_limits_apply()) {
+    if (!test::sanitized) {
         EXPECT_LT(run.peak_rss_kib, 256 * 1024);
     }
     EXPECT_FALSE(run.errors.empty());

@@ -47,7 +47,7 @@ TEST_F(GameFunctions, VarReachesPlacedVariablesAsIntegers) {
     EXPECT_EQ(error_of("var._set(\"nosuch\", 1);"), "unknown variable nosuch");
     EXPECT_EQ(error_of("var._get(\"nosuch\");"), "unknown variable nosuch");
     EXPECT_EQ(error_of("local x = var.nosuch;"), "the index 'nosuch' does not exist");
-    EXPECT_FALSE(error_of("def(\"\", \"a\");").empty());
+    EXPECT_EQ(error_of("def(\"\", \"a\");"), "アドレス表記が不正");  // the placing's own text
 }
 
 TEST_F(GameFunctions, StatesAndPathsGoThroughTheGameCore) {

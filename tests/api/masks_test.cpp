@@ -6,7 +6,8 @@ namespace {
 
 using Masks = test::ScriptApi;
 
-// Each call breaks its function's mask or count, so the VM refuses it before any service runs.
+// Each call breaks its function's mask or count, so the VM refuses it before its handler, and
+// so before any service, runs.
 TEST_F(Masks, EveryGlobalFunctionRefusesWrongArguments) {
     const char* calls[] = {
         "title(1)",         "def(\"G1\")",     "wait(\"x\")",       "data()",
@@ -24,7 +25,8 @@ TEST_F(Masks, EveryGlobalFunctionRefusesWrongArguments) {
     EXPECT_EQ(std::size(calls), 42u);
     for (const char* call : calls) {
         SCOPED_TRACE(call);
-        EXPECT_NE(error_of(std::string(call) + ";"), "");
+        const std::string error = error_of(std::string(call) + ";");
+        EXPECT_TRUE(test::refused_by_parameter_check(error)) << error;
     }
     EXPECT_FALSE(truth("InRestore()"));  // none of them reached the game
 }
@@ -90,7 +92,8 @@ TEST_F(Masks, ClassMethodsRefuseWrongArguments) {
     };
     for (const char* call : calls) {
         SCOPED_TRACE(call);
-        EXPECT_NE(error_of(std::string(call) + ";"), "");
+        const std::string error = error_of(std::string(call) + ";");
+        EXPECT_TRUE(test::refused_by_parameter_check(error)) << error;
     }
 }
 

@@ -6,6 +6,12 @@
 
 namespace test {
 
+bool refused_by_parameter_check(const std::string& error) {
+    if (error == "wrong number of parameters") return true;
+    return error.rfind("parameter ", 0) == 0 &&
+           error.find(" has an invalid type '") != std::string::npos;
+}
+
 void ScriptApi::SetUp() {
     GameCoreTest::SetUp();
     MountPacks();
@@ -33,7 +39,7 @@ void ScriptApi::expect_errors(std::initializer_list<ErrorCase> cases) {
         if (*c.error)
             EXPECT_EQ(error, c.error);
         else
-            EXPECT_FALSE(error.empty());
+            EXPECT_TRUE(refused_by_parameter_check(error)) << error;
     }
 }
 

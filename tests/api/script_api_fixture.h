@@ -11,6 +11,11 @@
 
 namespace test {
 
+// Whether the error is one of the VM's own parameter-check texts. The VM checks a native's
+// mask and count before it calls the native, and no handler raises these texts, so a call
+// ending with one never reached its handler nor any service behind it.
+bool refused_by_parameter_check(const std::string& error);
+
 class ScriptApi : public GameCoreTest {
 protected:
     // Also mounts the game folder, as the entry point does.
@@ -25,7 +30,7 @@ protected:
     std::string error_of(const std::string& script);
     struct ErrorCase {
         const char* script;
-        const char* error;  // "" for any error at all (a refused mask)
+        const char* error;  // "": refused by the VM's parameter check
     };
     // Each script ends with its error.
     void expect_errors(std::initializer_list<ErrorCase> cases);

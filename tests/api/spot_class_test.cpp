@@ -61,7 +61,7 @@ TEST_F(SpotClass, WrongNamesAndValuesFail) {
         {"p._set(\"mask\", Timer());", "Sprite expected"},
         {"p.mask = Timer();", "the index 'mask' does not exist"},
         {"p.Move(5);", ""},
-        {"p.x = 1.5;", ""},
+        {"p.x = 1.5;", "the index 'x' does not exist"},  // the mask refuses a float
         {"Spot.Move.call(Timer(), 1, 1);", "Spot expected"},
         {"Spot.constructor.call(Sprite());", "constructor needs a Spot instance"},
     });

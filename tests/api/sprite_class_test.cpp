@@ -158,7 +158,8 @@ TEST_F(SpriteClass, FileMethodsFailOnNonFilesAndUnwritableSprites) {
         {"Sprite(1, 1).Blt(Sprite.constructor);", ""},  // refused by the mask: not an instance
     });
     dir.write("e.png", "old bytes");
-    EXPECT_FALSE(error_of("Sprite().SaveFile(file(\"e.png\", \"wb\"));").empty());
+    // the picture writer's own text reaches the script
+    EXPECT_EQ(error_of("Sprite().SaveFile(file(\"e.png\", \"wb\"));"), "invalid channel");
     EXPECT_EQ(dir.read("e.png"), "old bytes");  // a failed picture keeps the old file
     dir.write("bad.png", "not a picture");
     EXPECT_FALSE(error_of("Sprite().LoadFile(file(\"bad.png\", \"rb\"));").empty());

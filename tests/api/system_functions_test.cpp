@@ -41,7 +41,7 @@ TEST_F(SystemFunctions, Str2numParsesLikeStrtolBaseZeroAndSaturates) {
         SCOPED_TRACE(input);
         EXPECT_EQ(number(std::string("str2num(\"") + input + "\")"), value);
     }
-    EXPECT_FALSE(error_of("str2num(5);").empty());
+    EXPECT_TRUE(test::refused_by_parameter_check(error_of("str2num(5);")));
 }
 
 TEST_F(SystemFunctions, EventCodesAreConstantsInTheirOrder) {

@@ -50,8 +50,7 @@ TEST_F(TimerClass, MasksRefuseExtraArguments) {
     for (const char* script : {"Timer().Get(1);", "Timer().Reset(null);"}) {
         SCOPED_TRACE(script);
         const std::string error = error_of(script);
-        EXPECT_FALSE(error.empty());
-        EXPECT_NE(error, "Timer expected");
+        EXPECT_TRUE(test::refused_by_parameter_check(error)) << error;
     }
 }
 
