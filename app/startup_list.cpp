@@ -19,9 +19,8 @@ struct Unit {
 
 // In start-up order: the script VM holder, then "system"; the image layers; the transitions and
 // effects; the sound channels and commands; the game core; the sound system's lock and
-// registry. A unit joins when its subsystem does. The other units of the order (the sound
-// device statics, "call" and "load", the pack key seed, the blend tables) are ready from static
-// set-up and have no entry.
+// registry. The other units of the order (the sound device statics, "call" and "load", the pack
+// key seed, the blend tables) are ready from static set-up and have no entry.
 constexpr Unit units[] = {
     {init_sq_holder, exit_sq_holder},
     {init_system_command, exit_system_command},

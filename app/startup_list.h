@@ -1,5 +1,5 @@
 // The units' start-up and teardown as one list: each unit's init in order, the exits in exact
-// reverse. A unit whose subsystem is not part of the build has no entry.
+// reverse.
 #pragma once
 
 // Runs every init on construction and, for the units that started, every exit on destruction.

@@ -1,7 +1,6 @@
 // What the lower subsystems need from the game core, handed to them before their units start:
 // the script embedding's host (the "system" text files through the game's resources, whether a
-// state change is under way; the Script API's bindings join once that subsystem is part of the
-// build) and the sound system's host.
+// state change is under way, the Script API's bindings) and the sound system's host.
 #pragma once
 
 void fill_embedding_host();

@@ -23,8 +23,11 @@ struct GameCore {
 
 std::unique_ptr<GameCore> core;
 
+// The raise code of a service asked for while the game core is not running.
+constexpr int not_running_code = 1;
+
 GameCore& running_core() {
-    if (!core) throw_logical_error("game_core", __LINE__);
+    if (!core) throw_logical_error("game_core", not_running_code);
     return *core;
 }
 

@@ -1,5 +1,6 @@
 #include "game/game_window.h"
 
+#include "game/event_codes.h"
 #include "game/game_main.h"
 #include "platform/win/accelerator.h"
 #include "platform/win/game_window.h"
@@ -40,21 +41,21 @@ LRESULT GameWindowI::WndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPar
     }
     switch (message) {
         case WM_LBUTTONDOWN:
-            GameMain::SetEvent(int16_t(0xFF01));
+            GameMain::SetEvent(ID_OK);
             return 0;
         case WM_RBUTTONDOWN:
-            GameMain::SetEvent(int16_t(0xFF03));
+            GameMain::SetEvent(ID_CANCEL);
             return 0;
         case WM_MBUTTONDOWN:
-            GameMain::SetEvent(int16_t(0xFF05));
+            GameMain::SetEvent(ID_CENTER);
             return 0;
         case WM_MOUSEMOVE:
-            if (wParam & MK_LBUTTON) GameMain::SetEvent(int16_t(0xFF02));
+            if (wParam & MK_LBUTTON) GameMain::SetEvent(ID_DRAG);
             break;
         case WM_MOUSEWHEEL: {
             auto delta = int16_t(HIWORD(wParam));
-            if (delta > 0) GameMain::SetEvent(int16_t(0xFF0B));
-            if (delta < 0) GameMain::SetEvent(int16_t(0xFF0A));
+            if (delta > 0) GameMain::SetEvent(ID_BACK);
+            if (delta < 0) GameMain::SetEvent(ID_NEXT);
             return 0;
         }
         case WM_COMMAND:

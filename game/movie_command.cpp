@@ -8,6 +8,7 @@
 #include "base/fs.h"
 #include "base/pack_storage.h"
 #include "base/path.h"
+#include "game/event_codes.h"
 #include "game/game_core.h"
 #include "game/game_main.h"
 #include "game/game_window.h"
@@ -16,9 +17,6 @@
 #include "squirrel/sq_holder.h"
 
 namespace {
-
-constexpr int16_t kConfirm = int16_t(0xFF01);
-constexpr int16_t kCancel = int16_t(0xFF03);
 
 class MovieCommand : public ScriptCommand, public GameMain {
 public:
@@ -45,8 +43,8 @@ public:
         for (;;) {
             window.WaitMovie(1000);
             if (!Pump(0, true)) break;
-            if (skip && GetEvent() == kConfirm) break;
-            if (GetEvent() == kCancel) break;
+            if (skip && GetEvent() == ID_OK) break;
+            if (GetEvent() == ID_CANCEL) break;
             if (!window.IsMoviePlaying()) break;
         }
         window.StopMovie();

@@ -1,20 +1,12 @@
 #include "game/read_history.h"
 
 #include "base/saved_string.h"
+#include "cp932/cp932.h"
 #include "game/game_core.h"
 #include "game/game_main.h"
 #include "scenario/save_io.h"
 
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
-bool ascii_iequal(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
-}
 
 void write_run(stream_out& out, const std::string& name, int32_t first, int32_t last) {
     write_string(out, name);
@@ -28,11 +20,12 @@ void store_working_set(ReadHistory& read) {
 
 }  // namespace
 
-// The switch ignores letter case while the keys do not: a name differing only in case goes on
-// with the current working set, stored under the name as first written.
+// The switch ignores the case of single-byte letters while the keys do not: a name differing
+// only in case goes on with the current working set, stored under the name as first written.
+// Two-byte characters compare exactly, so a trail byte in the range of the letters never folds.
 bool GameMain::IsReaded(const char* name, int id) {
     ReadHistory& read = read_history();
-    if (!ascii_iequal(name, read.current)) {
+    if (!string_iequal(name, read.current)) {
         store_working_set(read);
         read.working = read.history[name];
         read.current = name;

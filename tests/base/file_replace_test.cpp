@@ -20,14 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
 
-Names names_in(const fs::path& folder) {
-    Names names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 mode_t mode_of(const fs::path& path) {
     struct stat info {};
     EXPECT_EQ(::lstat(path.c_str(), &info), 0);
@@ -52,7 +44,7 @@ TEST(FileReplacement, CommitPutsTheNewBytesInPlaceWithTheTargetsMode) {
     EXPECT_FALSE(file.is_open());
     EXPECT_EQ(dir.read("a.sav"), "new bytes");
     EXPECT_EQ(mode_of(target), 0640u);
-    EXPECT_EQ(names_in(dir.path()), Names{"a.sav"});
+    EXPECT_EQ(test::sorted_names(dir.path()), Names{"a.sav"});
 }
 
 // A writer that reads back what it wrote goes through a duplicate of the temporary file's
@@ -116,7 +108,7 @@ TEST(FileReplacement, NoFreeTemporaryNameMeansNoReplacement) {
     EXPECT_EQ(errno, EEXIST);
     EXPECT_FALSE(replacement.commit(file));
     EXPECT_EQ(dir.read("a.sav"), "old");
-    EXPECT_EQ(names_in(dir.path()).size(), 11u);
+    EXPECT_EQ(test::sorted_names(dir.path()).size(), 11u);
 }
 
 TEST(FileReplacement, AFailedRenameLeavesTheTargetAndNoTemporaryFile) {
@@ -127,7 +119,7 @@ TEST(FileReplacement, AFailedRenameLeavesTheTargetAndNoTemporaryFile) {
     ASSERT_TRUE(write_all(file, "new"));
     EXPECT_FALSE(replacement.commit(file));
     EXPECT_EQ(dir.read("a.sav/inside"), "kept");
-    EXPECT_EQ(names_in(dir.path()), Names{"a.sav"});
+    EXPECT_EQ(test::sorted_names(dir.path()), Names{"a.sav"});
 }
 
 TEST(FileReplacement, LeavingWithoutCommitAbandons) {
@@ -139,7 +131,7 @@ TEST(FileReplacement, LeavingWithoutCommitAbandons) {
         ASSERT_TRUE(write_all(file, "new"));
     }
     EXPECT_EQ(dir.read("a.sav"), "old");
-    EXPECT_EQ(names_in(dir.path()), Names{"a.sav"});
+    EXPECT_EQ(test::sorted_names(dir.path()), Names{"a.sav"});
 }
 
 TEST(FileReplaceOut, WritesThenCommits) {
@@ -162,7 +154,7 @@ TEST(FileReplaceOut, WritesThenCommits) {
         out.write("zz", 2);
     }
     EXPECT_EQ(dir.read("s.sav"), "abcde");
-    EXPECT_EQ(names_in(dir.path()), Names{"s.sav"});
+    EXPECT_EQ(test::sorted_names(dir.path()), Names{"s.sav"});
 }
 
 TEST(FileReplaceOut, FailuresRaiseWithTheFileName) {
@@ -176,7 +168,7 @@ TEST(FileReplaceOut, FailuresRaiseWithTheFileName) {
     log.clear();
     EXPECT_THROW(out.commit(), std::runtime_error);
     EXPECT_EQ(log.last(), "FIO error: d.sav");
-    EXPECT_EQ(names_in(dir.path()), Names{"d.sav"});
+    EXPECT_EQ(test::sorted_names(dir.path()), Names{"d.sav"});
 }
 
 }  // namespace

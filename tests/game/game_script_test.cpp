@@ -12,6 +12,7 @@
 #include "game/resources.h"
 #include "tests/game/game_core_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/raised.h"
 
 namespace {
 
@@ -51,15 +52,9 @@ TEST_F(GameScript, ReadFilePrefersBinThenTxtAndEndsWithAZeroByte) {
 }
 
 TEST_F(GameScript, ReadFileOfAMissingFileRaisesLoadError) {
-    test::LogCapture log;
     Buffer buffer;
-    try {
-        game_script().ReadFile("nothere", buffer);
-        FAIL() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "ロードエラー");
-    }
-    EXPECT_EQ(log.last(), "ロードエラー");
+    EXPECT_EQ(test::raised_and_logged([&] { game_script().ReadFile("nothere", buffer); }),
+              "ロードエラー");
 }
 
 // An entry of 0xFFFFFFFF bytes has no room for its terminating zero in a 32-bit size.
@@ -112,12 +107,8 @@ TEST_F(GameScript, UnknownNamesAreLoggedAsWritten) {
 TEST_F(GameScript, AnEmptyNameIsARuntimeError) {
     test::LogCapture log;
     int32_t index = 0;
-    try {
-        game_script().VarID("", index);
-        FAIL() << "no error";
-    } catch (const std::runtime_error& error) {
-        EXPECT_STREQ(error.what(), "runtime error: GameScriptI::VarID[389]");
-    }
+    EXPECT_EQ(test::raised_and_logged([&] { game_script().VarID("", index); }),
+              "runtime error: GameScriptI::VarID[389]");
     int value = 0;
     EXPECT_THROW(GameMain::SetVarByName("", 1), std::runtime_error);
     EXPECT_THROW(GameMain::GetVarByName("", value), std::runtime_error);

@@ -1,7 +1,6 @@
 // "def" and "var": constants and variable names, placed directly and through compiled files.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,21 +8,12 @@
 #include "game/game_script.h"
 #include "tests/game/saves_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/raised.h"
 #include "tests/support/text.h"
 
 namespace {
 
 using Names = std::vector<std::string>;
-
-// The message a call raised, "" when it raised nothing.
-std::string raised(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
-}
 
 int32_t index_of(GameScriptI& host, const std::string& name) {
     int32_t index = -1;
@@ -78,7 +68,7 @@ TEST(Place, AddressesRangesAndConflicts) {
         {Step::var, "L10", {"kept", "K"}, 0, "「K」は定義済みの識別子"},
     };
     for (const Step& step : steps) {
-        std::string error = raised([&] {
+        std::string error = test::raised_message([&] {
             if (step.kind == Step::def)
                 host.Define(step.word, step.value);
             else

@@ -8,5 +8,6 @@ ruvima_test(test_game_saves
     ${CMAKE_CURRENT_LIST_DIR}/save_state_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/static_data_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/save_path_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/game_core_life_test.cpp
   LIBS ruvima_game ruvima_squirrel ruvima_sq ruvima_scenario ruvima_image ruvima_display
     ruvima_base ruvima_platform ruvima_cp932 ruvima_platform_headless ruvima_platform_media)

@@ -1,7 +1,5 @@
 #include "tests/game/saves_fixture.h"
 
-#include <algorithm>
-
 #include "game/game_core.h"
 #include "game/resources.h"
 #include "platform/headless/headless.h"
@@ -36,14 +34,6 @@ void GameFolder::write(const std::string& relative, const std::string& bytes) co
 
 std::string GameFolder::read(const std::string& relative) const {
     return temp.read("game/" + relative);
-}
-
-std::vector<std::string> sorted_names(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 std::vector<std::string> GameFolder::names_in(const std::string& relative) const {

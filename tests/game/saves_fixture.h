@@ -10,9 +10,6 @@
 
 namespace test {
 
-// The names in a folder, sorted.
-std::vector<std::string> sorted_names(const std::filesystem::path& folder);
-
 class GameFolder {
 public:
     GameFolder();

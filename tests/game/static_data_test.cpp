@@ -90,6 +90,18 @@ TEST_F(StaticData, TheCurrentFileSwitchesIgnoringCase) {
     EXPECT_EQ(history.at("b"), (std::set<int32_t>{1, 2}));
 }
 
+// "ア" and "ヂ" differ only in a trail byte that looks like "A" and "a": two files, never one.
+TEST_F(StaticData, TwoByteNamesSwitchOnEveryByte) {
+    const std::string a = "\x83\x41", other = "\x83\x61";
+    EXPECT_FALSE(GameMain::IsReaded(a.c_str(), 1));
+    EXPECT_FALSE(GameMain::IsReaded(other.c_str(), 1));
+    EXPECT_TRUE(GameMain::IsReaded(a.c_str(), 1));
+    GameMain::IsReaded("c", 0);
+    const auto& history = read_history().history;
+    EXPECT_EQ(history.at(a), (std::set<int32_t>{1}));
+    EXPECT_EQ(history.at(other), (std::set<int32_t>{1}));
+}
+
 TEST_F(StaticData, NumbersAtTheEdgesOfTheRangeComeBack) {
     const std::vector<int32_t> numbers = {INT32_MIN, INT32_MIN + 1, -2, -1, 0, 1, INT32_MAX};
     for (int32_t number : numbers) GameMain::IsReaded("n", number);

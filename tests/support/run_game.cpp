@@ -49,6 +49,11 @@ void put(std::vector<std::string>& env, const std::string& setting) {
     env.push_back(setting);
 }
 
+// Where the child runs and leaves ERROR.txt: the current folder asked for, else the game folder.
+const std::filesystem::path& current_folder(const GameRunOptions& options) {
+    return options.current_dir.empty() ? options.game_dir : options.current_dir;
+}
+
 // A file's bytes; none when it is missing.
 std::string bytes_of(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -89,8 +94,7 @@ GameProcess::GameProcess(const GameRunOptions& options) : options_(options) {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::filesystem::path current =
-        options.current_dir.empty() ? options.game_dir : options.current_dir;
+    const std::filesystem::path& current = current_folder(options);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!current.empty()) posix_spawn_file_actions_addchdir_np(&actions, current.c_str());
@@ -169,9 +173,7 @@ GameRunResult GameProcess::Wait() {
     result.run_dir = run_dir_;
     result.peak_rss_kb = peak_rss_kb_;
     result.stderr_text = bytes_of(run_dir_ / "stderr.txt");
-    std::filesystem::path current =
-        options_.current_dir.empty() ? options_.game_dir : options_.current_dir;
-    result.error_log = bytes_of(current / "ERROR.txt");
+    result.error_log = bytes_of(current_folder(options_) / "ERROR.txt");
     return result;
 }
 

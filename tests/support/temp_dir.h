@@ -2,6 +2,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace test {
 
@@ -20,6 +21,9 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// The names of the entries in a folder, sorted; raises when the folder cannot be read.
+std::vector<std::string> sorted_names(const std::filesystem::path& folder);
 
 // Runs the body with the current folder set to `dir`, restoring it afterwards.
 class ScopedCurrentDir {
