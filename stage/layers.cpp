@@ -67,6 +67,14 @@ public:
 
 LayerHooks layer_section_hooks;
 
+// The back layer onto a cleared target. A back picture over the whole target is copied there,
+// alpha and all, so clearing first would change nothing.
+void draw_back_layer(Image& target) {
+    ImagePort& back = image_port(back_layer);
+    if (!back.Covers(target)) target.Clear();
+    back.Draw(target);
+}
+
 }  // namespace
 
 void init_layers() {
@@ -127,15 +135,13 @@ void DrawActors(Image& target) {
 }
 
 void DrawLayers(Image& target) {
-    target.Clear();
-    image_port(back_layer).Draw(target);
+    draw_back_layer(target);
     DrawActors(target);
     image_port(visual_layer).Draw(target);
 }
 
 void DrawBaseLayers(Image& target) {
-    target.Clear();
-    image_port(back_layer).Draw(target);
+    draw_back_layer(target);
     image_port(visual_layer).Draw(target);
 }
 
