@@ -33,10 +33,6 @@ struct Layers {
             ports[i].emplace(i >= first_actor_layer, layer_folder(i));
         for (int i = 0; i < layer_count; ++i) actions[i].emplace(&*ports[i]);
     }
-    ~Layers() {
-        for (auto& action : actions) action.reset();
-        for (auto& port : ports) port.reset();
-    }
 };
 
 std::unique_ptr<Layers> layers;
