@@ -56,7 +56,9 @@ void ImagePort::Draw(Image& target) {
 }
 
 bool ImagePort::Covers(const Image& target) const {
-    if (actor || name.empty() || picture.alpha || picture.Bpp() != 4 || target.Bpp() != 4)
+    // A target sharing the picture's store is cleared through it, so it must not count.
+    if (actor || name.empty() || picture.alpha || picture.Bpp() != 4 || target.Bpp() != 4 ||
+        picture.Data() == target.Data())
         return false;
     const int64_t left = int64_t(drawn_x) + picture.x, top = int64_t(drawn_y) + picture.y;
     return left <= 0 && top <= 0 && left + picture.Width() >= target.Width() &&

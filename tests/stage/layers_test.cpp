@@ -233,6 +233,11 @@ TEST_F(Layers, EveryPixelTheBackPictureLeavesOpenIsCleared) {
             EXPECT_EQ(ScreenPixel(c.x, c.y), c.expected) << c.lines << c.x << "," << c.y;
         }
     }
+    // Drawn into a handle of its own store, the back picture is cleared with the target.
+    RunLines(".img0 black\n.page\n");
+    Image shared = image_port(back_layer).picture;
+    DrawLayers(shared);
+    EXPECT_EQ(PixelOf(shared, 640, 360), 0u);
 }
 
 TEST_F(Layers, OnTheBackLayerASubFolderBeforeANameIsLost) {
