@@ -55,16 +55,6 @@ void ImagePort::Draw(Image& target) {
         target.Draw(drawn_x, drawn_y, picture);
 }
 
-bool ImagePort::Covers(const Image& target) const {
-    // A target sharing the picture's store is cleared through it, so it must not count.
-    if (actor || name.empty() || picture.alpha || picture.Bpp() != 4 || target.Bpp() != 4 ||
-        picture.Data() == target.Data())
-        return false;
-    const int64_t left = int64_t(drawn_x) + picture.x, top = int64_t(drawn_y) + picture.y;
-    return left <= 0 && top <= 0 && left + picture.Width() >= target.Width() &&
-           top + picture.Height() >= target.Height();
-}
-
 void ImagePort::Write(stream_out& out) const {
     write_string(out, name);
     save_write_u32(out, uint32_t(x));

@@ -22,9 +22,6 @@ public:
     void Clear();
     // Loads the picture when needed, then draws it onto the opaque target.
     void Draw(Image& target);
-    // True when the next Draw replaces every byte of the target: a picture already loaded and
-    // drawn without its alpha over the whole of it.
-    bool Covers(const Image& target) const;
     // One record of the layer section: the name, then x and y.
     void Write(stream_out& out) const;
 

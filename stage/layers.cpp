@@ -63,11 +63,25 @@ public:
 
 LayerHooks layer_section_hooks;
 
-// The back layer onto a cleared target. A back picture over the whole target is copied there,
-// alpha and all, so clearing first would change nothing.
+// True when the layer's next draw replaces every byte of the target: a picture already loaded
+// and copied without its alpha over the whole of it. A target sharing the picture's store is
+// cleared through it, so it never counts.
+bool covers(const ImagePort& layer, const Image& target) {
+    const Sprite& picture = layer.picture;
+    if (layer.actor || layer.name.empty() || picture.alpha || picture.Bpp() != 4 ||
+        target.Bpp() != 4 || picture.Data() == target.Data())
+        return false;
+    const int64_t left = int64_t(layer.drawn_x) + picture.x;
+    const int64_t top = int64_t(layer.drawn_y) + picture.y;
+    return left <= 0 && top <= 0 && left + picture.Width() >= target.Width() &&
+           top + picture.Height() >= target.Height();
+}
+
+// The back layer onto a cleared target; clearing first would change nothing where the back
+// picture covers it.
 void draw_back_layer(Image& target) {
     ImagePort& back = image_port(back_layer);
-    if (!back.Covers(target)) target.Clear();
+    if (!covers(back, target)) target.Clear();
     back.Draw(target);
 }
 
