@@ -42,8 +42,11 @@ struct Node {
     GlyphCache::Entry entry;
 };
 
+// A 24 px glyph's 576 bytes take a page of their own: counting only the bytes would let the
+// cache hold several times its budget.
 uint64_t charge_of(const GlyphCache::Entry& entry) {
-    return GlyphCache::kEntryCharge + entry.coverage.Size();
+    constexpr uint64_t page = GlyphCache::kPageBytes;
+    return GlyphCache::kEntryCharge + (uint64_t(entry.coverage.Size()) + page - 1) / page * page;
 }
 
 class Cache {

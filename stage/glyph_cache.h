@@ -20,9 +20,11 @@ public:
         Image coverage;  // no store for a blank
     };
 
-    // Coverage bytes plus a fixed charge per entry, so that blanks cannot grow it unbounded.
+    // What the entries occupy: each coverage store by the whole pages it is allocated in, plus
+    // a fixed charge per entry, so that blanks cannot grow it unbounded.
     static constexpr uint64_t kBudget = 32ull << 20;
     static constexpr uint64_t kEntryCharge = 128;
+    static constexpr uint64_t kPageBytes = 4096;
 
     // The entry for the key, or null; a hit becomes the most recently used.
     static const Entry* Find(const LOGFONTA& font, int bold, unsigned code);

@@ -5,14 +5,8 @@
 
 #include "base/strings.h"
 #include "stage/glyph_sprites.h"
+#include "stage/int32_arithmetic.h"
 #include "stage/kinsoku.h"
-
-namespace {
-
-// Pen arithmetic wraps as 32-bit integers do instead of overflowing.
-int wrapping_add(int a, int b) { return int(uint32_t(a) + uint32_t(b)); }
-
-}  // namespace
 
 GlyphComposer::GlyphComposer() = default;
 GlyphComposer::~GlyphComposer() = default;

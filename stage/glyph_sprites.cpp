@@ -1,7 +1,6 @@
 #include "stage/glyph_sprites.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "image/pixel_ops.h"
 
@@ -29,16 +28,13 @@ void dilate_coverage(Image& dst, const Image& coverage) {
     const int h = coverage.Height();
     const int pw = w + 2;
     const int ph = h + 2;
-    Image padded;
-    padded.Create(1, pw, ph);
-    for (int y = 0; y < h; ++y)
-        std::memcpy(padded.Data() + size_t(y + 1) * pw + 1, coverage.Data() + size_t(y) * w, w);
-    dst.Create(1, pw, ph);
-    const uint8_t* p = padded.Data();
-    uint8_t* out = dst.Data();
+    const uint8_t* in = coverage.Data();
+    // The coverage at (x − 1, y − 1): the outline reaches one pixel past it on every side.
     auto at = [&](int x, int y) -> unsigned {
-        return x < 0 || y < 0 || x >= pw || y >= ph ? 0 : p[size_t(y) * pw + x];
+        return x < 1 || y < 1 || x > w || y > h ? 0 : in[size_t(y - 1) * w + (x - 1)];
     };
+    dst.Create(1, pw, ph);
+    uint8_t* out = dst.Data();
     for (int y = 0; y < ph; ++y)
         for (int x = 0; x < pw; ++x) {
             const unsigned sum =

@@ -33,10 +33,6 @@ struct Layers {
             ports[i].emplace(i >= first_actor_layer, layer_folder(i));
         for (int i = 0; i < layer_count; ++i) actions[i].emplace(&*ports[i]);
     }
-    ~Layers() {
-        for (auto& action : actions) action.reset();
-        for (auto& port : ports) port.reset();
-    }
 };
 
 std::unique_ptr<Layers> layers;
@@ -66,6 +62,28 @@ public:
 };
 
 LayerHooks layer_section_hooks;
+
+// True when the layer's next draw replaces every byte of the target: a picture already loaded
+// and copied without its alpha over the whole of it. A target sharing the picture's store is
+// cleared through it, so it never counts.
+bool covers(const ImagePort& layer, const Image& target) {
+    const Sprite& picture = layer.picture;
+    if (layer.actor || layer.name.empty() || picture.alpha || picture.Bpp() != 4 ||
+        target.Bpp() != 4 || picture.Data() == target.Data())
+        return false;
+    const int64_t left = int64_t(layer.drawn_x) + picture.x;
+    const int64_t top = int64_t(layer.drawn_y) + picture.y;
+    return left <= 0 && top <= 0 && left + picture.Width() >= target.Width() &&
+           top + picture.Height() >= target.Height();
+}
+
+// The back layer onto a cleared target; clearing first would change nothing where the back
+// picture covers it.
+void draw_back_layer(Image& target) {
+    ImagePort& back = image_port(back_layer);
+    if (!covers(back, target)) target.Clear();
+    back.Draw(target);
+}
 
 }  // namespace
 
@@ -127,15 +145,13 @@ void DrawActors(Image& target) {
 }
 
 void DrawLayers(Image& target) {
-    target.Clear();
-    image_port(back_layer).Draw(target);
+    draw_back_layer(target);
     DrawActors(target);
     image_port(visual_layer).Draw(target);
 }
 
 void DrawBaseLayers(Image& target) {
-    target.Clear();
-    image_port(back_layer).Draw(target);
+    draw_back_layer(target);
     image_port(visual_layer).Draw(target);
 }
 

@@ -1,11 +1,13 @@
 #include "stage/spot.h"
 
+#include "stage/int32_arithmetic.h"
+
 namespace {
 
 // Offsets come from files and scripts: they wrap instead of overflowing.
 void shift(Sprite& sprite, int dx, int dy) {
-    sprite.x = int(uint32_t(sprite.x) + uint32_t(dx));
-    sprite.y = int(uint32_t(sprite.y) + uint32_t(dy));
+    sprite.x = wrapping_add(sprite.x, dx);
+    sprite.y = wrapping_add(sprite.y, dy);
 }
 
 void share_normal_if_empty(Sprite& image, const Sprite& normal) {
@@ -37,8 +39,8 @@ void Spot::Complete() {
     share_normal_if_empty(hover, normal);
     share_normal_if_empty(active, normal);
     share_normal_if_empty(mask, normal);
-    x = int(uint32_t(mask.Width() / 2) + uint32_t(mask.x));
-    y = int(uint32_t(mask.Height() / 2) + uint32_t(mask.y));
+    x = wrapping_add(mask.Width() / 2, mask.x);
+    y = wrapping_add(mask.Height() / 2, mask.y);
     visible_flag = 1;
     active_flag = 0;
 }

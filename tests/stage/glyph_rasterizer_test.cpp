@@ -362,4 +362,19 @@ TEST(GlyphCache, EvictsTheLeastRecentlyUsedWithinItsBudget) {
     EXPECT_EQ(glyphs.bitmap_calls, calls + 1);
 }
 
+// A 2 × 2 coverage still takes a 4 KiB page of its own: the budget bounds the pages the entries
+// occupy, not the bytes they use.
+TEST(GlyphCache, SmallGlyphsCountTheWholePagesTheyOccupy) {
+    FakeGlyphs glyphs;
+    const FakeShape small = solid_shape(16, 16, 0, 0, 128);
+    glyphs.shape_of = [&small](UINT) { return small; };
+    GlyphRasterizer rasterizer;
+    Glyph glyph;
+    const size_t pages = GlyphCache::kBudget / 4096;
+    for (UINT code = 0; code < pages + 100; ++code) rasterizer.Rasterize(glyph, code);
+    ASSERT_EQ(glyph.coverage.Size(), 4u);
+    EXPECT_LE(GlyphCache::Count() * 4096, GlyphCache::kBudget);
+    EXPECT_GE(GlyphCache::Count(), pages * 9 / 10);
+}
+
 }  // namespace

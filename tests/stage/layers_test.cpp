@@ -204,6 +204,42 @@ TEST_F(Layers, BaseLayersLeaveTheActorsOut) {
     EXPECT_EQ(PixelOf(target, 640, 700), green);
 }
 
+// Whatever the target held stays nowhere the back picture leaves uncovered: moved off the
+// corner, smaller than the screen, or not drawn yet.
+TEST_F(Layers, EveryPixelTheBackPictureLeavesOpenIsCleared) {
+    constexpr uint32_t stale = bgra(1, 2, 3, 4);
+    Image& screen = GameMain::screen();
+    Write("image/back/small.png", test::solid_png(100, 100, red));
+    struct Case {
+        const char* lines;
+        int x, y;
+        uint32_t expected;
+    } cases[] = {
+        {".img0 black\n", 0, 0, black}, {".img0 black\n", 1279, 719, black},
+        {".img0 black @>\n", 49, 0, 0}, {".img0 black @>\n", 50, 0, black},
+        {".img0 black @-\n", 0, 49, 0}, {".img0 black @<\n", 1230, 0, 0},
+        {".img0 small\n", 99, 99, red}, {".img0 small\n", 100, 0, 0},
+        {".img0 small\n", 0, 100, 0},   {".img0\n", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        RunLines(c.lines);
+        FinishLayerActions();
+        for (int pass = 0; pass < 2; ++pass) {  // the first draw loads the picture
+            screen.FillSolid(stale);
+            DrawLayers(screen);
+            EXPECT_EQ(ScreenPixel(c.x, c.y), c.expected) << c.lines << c.x << "," << c.y;
+            screen.FillSolid(stale);
+            DrawBaseLayers(screen);
+            EXPECT_EQ(ScreenPixel(c.x, c.y), c.expected) << c.lines << c.x << "," << c.y;
+        }
+    }
+    // Drawn into a handle of its own store, the back picture is cleared with the target.
+    RunLines(".img0 black\n.page\n");
+    Image shared = image_port(back_layer).picture;
+    DrawLayers(shared);
+    EXPECT_EQ(PixelOf(shared, 640, 360), 0u);
+}
+
 TEST_F(Layers, OnTheBackLayerASubFolderBeforeANameIsLost) {
     RunLines(".img0 /night black\n.img1 /night g100\n");
     FinishLayerActions();
