@@ -44,5 +44,3 @@ void set_sound_thread_manual(bool manual) { manual_mode = manual; }
 bool sound_thread_manual() { return manual_mode; }
 
 void set_sound_tick_period(uint32_t ms) { tick_period = ms; }
-
-uint32_t sound_tick_period() { return tick_period; }

@@ -29,4 +29,3 @@ void stop_sound_thread();
 void set_sound_thread_manual(bool manual);
 bool sound_thread_manual();
 void set_sound_tick_period(uint32_t ms);
-uint32_t sound_tick_period();

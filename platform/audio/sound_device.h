@@ -3,7 +3,6 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,10 +27,6 @@ class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
 };
-
-// Opens an output on `mixer`, or returns null with the reason in `error`.
-using AudioOutputFactory =
-    std::function<std::unique_ptr<AudioOutput>(Mixer& mixer, std::string& error)>;
 
 // A thread that mixes one block per block period into nothing: time goes on without a card.
 std::unique_ptr<AudioOutput> make_null_realtime_output(Mixer& mixer);

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/files/open_retrying.h"
+
 // Archives beyond 4 GiB need 64-bit file offsets.
 static_assert(sizeof(off_t) == 8);
 
@@ -21,14 +23,6 @@ bool lock_refused(int fd, int operation) {
         return errno == EWOULDBLOCK;
     }
     return false;
-}
-
-int open_retrying(const char* path, int flags, mode_t mode = 0) {
-    int fd;
-    do {
-        fd = ::open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
 }
 
 void close_keeping_errno(int fd) {

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/files/open_retrying.h"
+
 namespace platform {
 namespace {
 
@@ -31,10 +33,8 @@ File FileReplacement::begin(const std::string& os_target) {
     abandon();
     for (int attempt = 0; attempt <= kExtraNames; ++attempt) {
         std::string name = os_target + ".tmp" + (attempt ? std::to_string(attempt) : "");
-        int fd;
-        do {
-            fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        } while (fd < 0 && errno == EINTR);
+        const int fd =
+            open_retrying(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return File();

@@ -25,11 +25,6 @@ bool AudioCaptureFile::IsOpen() const {
     return file_ != nullptr;
 }
 
-uint64_t AudioCaptureFile::data_bytes() const {
-    std::lock_guard lock(mutex_);
-    return data_bytes_;
-}
-
 void AudioCaptureFile::Append(const int16_t* samples, size_t count) {
     std::lock_guard lock(mutex_);
     if (!file_ || count == 0) return;

@@ -18,7 +18,6 @@ public:
     bool IsOpen() const;
     // Interleaved stereo samples. Writing stops where the header's sizes would overflow.
     void Append(const int16_t* samples, size_t count);
-    uint64_t data_bytes() const;
 
 private:
     struct FileCloser {

@@ -12,9 +12,13 @@ namespace platform {
 namespace {
 
 // Only ever called once Open has loaded FFmpeg: nothing holds an FFmpeg object before that.
+// Found once, as the decoding loop calls it for every packet and frame.
 const FfmpegLibrary& ff() {
-    std::string unused;
-    return *ffmpeg(unused);
+    static const FfmpegLibrary* const library = [] {
+        std::string unused;
+        return ffmpeg(unused);
+    }();
+    return *library;
 }
 
 MovieError ffmpeg_error(int code) {

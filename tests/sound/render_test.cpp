@@ -135,6 +135,17 @@ TEST_F(SoundRender, TheToolWritesTheSameSamplesAfterACanonicalHeader) {
     EXPECT_TRUE(test::to_samples(wav.substr(44)) == expected);
 }
 
+// 24347 s of stereo 16-bit samples are the most a WAV header's 32-bit sizes describe.
+TEST_F(SoundRender, TheToolRefusesALengthNoWavFileCanHold) {
+    const std::filesystem::path out = test::sound_data_folder() / "long.wav";
+    const std::string tool = std::string(RUVIMA_SOUND_RENDER) + " --data '" +
+                             test::sound_data_folder().string() + "' --seconds ";
+    EXPECT_NE(std::system((tool + "24348 '" + out.string() + "' 2>/dev/null").c_str()), 0);
+    EXPECT_FALSE(std::filesystem::exists(out));
+    test::run_tool(tool + "0.5 '" + out.string() + "'");
+    EXPECT_EQ(test::read_file_bytes(out).size(), 44u + kFrameMs / 2 * 4);
+}
+
 TEST_F(SoundRender, AShortLoopingSoundRepeatsWhole) {
     place(ogg_fixture("short"), "short");
     const Result result = render({{0, "bgm short 100"}}, 5);

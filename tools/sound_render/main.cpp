@@ -7,6 +7,8 @@
 #include <iostream>
 #include <string>
 
+#include "platform/audio/mixer.h"
+#include "platform/audio/wav_header.h"
 #include "tools/report_failures.h"
 #include "tools/sound_render/render.h"
 
@@ -74,6 +76,13 @@ int run(int argc, char** argv) {
         }
     }
     if (out.empty()) return usage();
+    // The header's sizes are 32 bits: a longer render would write a file that lies about its
+    // length.
+    if (uint64_t(options.length_ms) * platform::Mixer::kRate / 1000 * 4 >
+        platform::kWavMaxDataBytes) {
+        std::fprintf(stderr, "sound-render: %u ms do not fit in a WAV file\n", options.length_ms);
+        return 2;
+    }
     const sound_render::Result result = sound_render::render(options);
     if (report)
         for (const std::string& line : result.report) std::cout << line << '\n';
