@@ -196,17 +196,24 @@ protected:
         EXPECT_EQ(demo_events(r.stderr_text), lines_of(bytes_of(golden / "run1.events")));
         // The corner of the start button is transparent: only its centre started the game.
         EXPECT_EQ(count_lines(demo_events(r.stderr_text), "demo: menu start"), 1u);
+        ExpectRun1Milestones(demo_events(r.stderr_text));
+        // One line: the time stamp "YY/MM/DD hh:mm:ss ", the message, CR LF.
         std::vector<std::string> errors = lines_of(r.error_log);
         ASSERT_EQ(errors.size(), 1u) << r.error_log;
-        EXPECT_NE(errors[0].find("無効なセーブデータ"), std::string::npos) << errors[0];
+        const size_t stamp = std::string("00/00/00 00:00:00 ").size();
+        ASSERT_GT(errors[0].size(), stamp) << errors[0];
+        EXPECT_EQ(errors[0].substr(stamp), "無効なセーブデータ\r") << errors[0];
         // The sanitizer's shadow memory and quarantine are no part of the game's footprint.
-        if (!test::sanitized) EXPECT_LE(r.peak_rss_kb, 256L * 1024);
+        if (!test::sanitized) {
+            EXPECT_LE(r.peak_rss_kb, 256L * 1024);
+        }
         // Skip from the menu passes the pages read since the save within a second.
         const std::vector<std::string> events = demo_events(r.stderr_text);
         const size_t stop = find_line(events, "demo: skip stop ");
         ASSERT_LT(stop, events.size());
         EXPECT_GE(after_ms(events[stop]), 0) << events[stop];
         EXPECT_LT(after_ms(events[stop]), 1000) << events[stop];
+        ExpectSkipStopsAtTheFirstUnreadPage(events, stop);
         EXPECT_EQ(names_in(Game() / "save"),
                   (std::vector<std::string>{"config.dat", "slot1.png", "slot1.sav", "slot3.sav",
                                             "static.sav"}));
@@ -238,6 +245,39 @@ protected:
         EXPECT_EQ(same.status, 0) << same.output;
 
         ExpectTitleLoopSeam();
+    }
+
+    // What run 1 must pass through, in this order, whatever else happens between.
+    static void ExpectRun1Milestones(const std::vector<std::string>& events) {
+        const char* const milestones[] = {
+            "demo: title ready", "demo: menu start",        "demo: saved slot1",
+            "demo: exported",    "demo: load failed slot3", "demo: loaded slot1",
+            "demo: menu skip",   "demo: skip stop ",        "demo: menu to_title",
+            "demo: title ready", "demo: menu quit"};
+        size_t at = 0;
+        for (const char* milestone : milestones) {
+            while (at < events.size() && events[at].rfind(milestone, 0) != 0) ++at;
+            ASSERT_LT(at, events.size()) << "no \"" << milestone << "\" in its place";
+            ++at;
+        }
+    }
+
+    // Skip shows no read page's wait and stops at the page after the furthest one read: the
+    // pages of chapter1 are read in order up to the load, so that is one past the highest.
+    static void ExpectSkipStopsAtTheFirstUnreadPage(const std::vector<std::string>& events,
+                                                    size_t stop) {
+        const std::string page = "demo: page chapter1:";
+        int furthest = -1;
+        for (size_t i = 0; i < stop; ++i)
+            if (events[i].rfind(page, 0) == 0)
+                furthest = std::max(furthest, std::stoi(events[i].substr(page.size())));
+        ASSERT_GE(furthest, 0);
+        EXPECT_EQ(
+            events[stop].rfind("demo: skip stop chapter1:" + std::to_string(furthest + 1) + " ", 0),
+            0u)
+            << events[stop];
+        ASSERT_GT(stop, 0u);
+        EXPECT_EQ(events[stop - 1], "demo: menu skip");
     }
 
     // Auto mode, from the menu: two pages or more go by without a click, each after at least
@@ -342,7 +382,7 @@ TEST_F(DemoRun, DISABLED_run2) {
 
     test::GameRunResult r = Play("run2.input");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.error_log, "");
+    EXPECT_FALSE(fs::exists(Game() / "ERROR.txt")) << r.error_log;
     const fs::path golden = kTests / "golden";
     // title-2 differs from title only inside the extra button, now enabled: equal with that
     // rectangle left out, different with it.
