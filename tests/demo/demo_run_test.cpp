@@ -13,6 +13,7 @@
 #include "demo/gen/paint.h"
 #include "demo/gen/pictures.h"
 #include "tests/demo/demo_folder.h"
+#include "tests/demo/file_bytes.h"
 #include "tests/demo/run_tool.h"
 #include "tests/support/run_game.h"
 #include "tests/support/sanitized.h"
@@ -25,13 +26,6 @@ using test::run_tool;
 using test::ToolResult;
 
 const fs::path kTests = RUVIMA_DEMO_TESTS;
-
-std::string bytes_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -133,7 +127,7 @@ protected:
         options.program = Game() / "ruvima";
         options.root = temp_.path() / "runs";
         options.game_dir = Game();
-        options.input = bytes_of(kTests / input_name);
+        options.input = test::file_bytes(kTests / input_name);
         options.time_limit_seconds = 300;
         // A run that stalls keeps mixing silence into its capture as fast as its clock spins;
         // the limit keeps that from filling the disk (run 1 holds a few minutes of sound).
@@ -193,7 +187,7 @@ protected:
     void ExpectRun1(const test::GameRunResult& r) const {
         const fs::path golden = kTests / "golden";
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(demo_events(r.stderr_text), lines_of(bytes_of(golden / "run1.events")));
+        EXPECT_EQ(demo_events(r.stderr_text), lines_of(test::file_bytes(golden / "run1.events")));
         // The corner of the start button is transparent: only its centre started the game.
         EXPECT_EQ(count_lines(demo_events(r.stderr_text), "demo: menu start"), 1u);
         ExpectRun1Milestones(demo_events(r.stderr_text));
@@ -220,7 +214,7 @@ protected:
 
         ToolResult dump = StaticDump();
         EXPECT_EQ(dump.status, 0) << dump.output;
-        EXPECT_EQ(dump.output, bytes_of(golden / "run1.static"));
+        EXPECT_EQ(dump.output, test::file_bytes(golden / "run1.static"));
 
         EXPECT_LT(find_line(r.trace, " window create 1280x720 at 320,180"), r.trace.size());
         EXPECT_EQ(count_lines(r.trace, " dialog save"), 1u);
@@ -354,7 +348,7 @@ TEST_F(DemoRun, DISABLED_run1_twice) {
         traces.push_back(r.trace);
         std::vector<std::pair<std::string, std::string>> files;
         for (const std::string& name : names_in(Capture()))
-            files.emplace_back(name, bytes_of(Capture() / name));
+            files.emplace_back(name, test::file_bytes(Capture() / name));
         if (i == 0) {
             first = files;
             continue;
@@ -378,7 +372,7 @@ TEST_F(DemoRun, DISABLED_run2) {
     fs::create_directories(Capture());
     fs::remove(Game() / "ERROR.txt");
 
-    EXPECT_EQ(stored_integer(bytes_of(Game() / "save/config.dat"), "VolBGM"), 100);
+    EXPECT_EQ(stored_integer(test::file_bytes(Game() / "save/config.dat"), "VolBGM"), 100);
 
     test::GameRunResult r = Play("run2.input");
     EXPECT_EQ(r.status, 0);
@@ -400,7 +394,7 @@ TEST_F(DemoRun, DISABLED_run2) {
     EXPECT_EQ(imported.status, 0) << imported.output;
     ExpectAutoPages(demo_events(r.stderr_text));
     ExpectSnapshot("config-2", golden);
-    EXPECT_EQ(stored_integer(bytes_of(Game() / "save/config.dat"), "VolBGM"), 50);
+    EXPECT_EQ(stored_integer(test::file_bytes(Game() / "save/config.dat"), "VolBGM"), 50);
 }
 
 }  // namespace
