@@ -23,4 +23,12 @@ inline bool read_whole_file(const std::string& path, std::string& bytes, std::st
     return false;
 }
 
+// The whole file, or false after one line "TOOL: PATH: cannot read (reason)" on stderr.
+inline bool read_whole_file_or_say(const char* tool, const std::string& path, std::string& bytes) {
+    std::string reason;
+    if (read_whole_file(path, bytes, reason)) return true;
+    std::fprintf(stderr, "%s: %s: cannot read (%s)\n", tool, path.c_str(), reason.c_str());
+    return false;
+}
+
 }  // namespace tools

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "tests/demo/demo_folder.h"
+#include "tests/demo/file_bytes.h"
 #include "tests/support/run_game.h"
 #include "tests/support/temp_dir.h"
 
@@ -39,13 +40,6 @@ struct Start {
     bool ok = false;
     std::map<std::string, double> at_ms;  // phase -> milliseconds after the spawn
 };
-
-std::string bytes_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::map<std::string, unsigned long long> phase_stamps(const std::string& stderr_text) {
     std::map<std::string, unsigned long long> stamps;
@@ -70,7 +64,7 @@ Start start_once(const Subject& subject, const fs::path& game, const fs::path& r
     test::GameProcess run(options);
     const fs::path err = run.run_dir() / "stderr.txt";
     for (int i = 0; i < 20000 && run.Running(); ++i) {
-        if (bytes_of(err).find("startup first-present") != std::string::npos) break;
+        if (test::file_bytes(err).find("startup first-present") != std::string::npos) break;
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
     run.Signal(SIGTERM);
@@ -140,7 +134,7 @@ void report_run1_memory(const fs::path& root) {
     options.program = game / "ruvima";
     options.root = root;
     options.game_dir = game;
-    options.input = bytes_of(input);
+    options.input = test::file_bytes(input);
     options.time_limit_seconds = 300;
     fs::create_directories(root / "capture");
     options.environment = {"RUVIMA_HEADLESS_DIALOG=" + (root / "dialog.txt").string(),

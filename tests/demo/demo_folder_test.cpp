@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
+#include "tests/demo/file_bytes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -20,13 +19,6 @@ std::vector<std::string> files_below(const fs::path& folder) {
         if (entry.is_regular_file()) names.push_back(fs::relative(entry.path(), folder).string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::string bytes_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 TEST(DemoFolder, TheManifestNamesTheLooseFilesOfTheGameFolder) {
@@ -49,8 +41,10 @@ TEST(DemoFolder, AFreshFolderHoldsTheListedFilesAsBuiltAndTheProgram) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(files_below(folder), expected);
     for (const std::string& name : test::demo_loose_files(RUVIMA_DEMO_CONTENT))
-        EXPECT_EQ(bytes_of(folder / name), bytes_of(fs::path(RUVIMA_DEMO_GAME) / name)) << name;
-    EXPECT_EQ(bytes_of(folder / "ruvima"), bytes_of(RUVIMA_HEADLESS_PROGRAM));
+        EXPECT_EQ(test::file_bytes(folder / name),
+                  test::file_bytes(fs::path(RUVIMA_DEMO_GAME) / name))
+            << name;
+    EXPECT_EQ(test::file_bytes(folder / "ruvima"), test::file_bytes(RUVIMA_HEADLESS_PROGRAM));
 }
 
 TEST(DemoFolder, AListedFileTheBuildLacksIsNamed) {

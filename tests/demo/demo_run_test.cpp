@@ -13,6 +13,7 @@
 #include "demo/gen/paint.h"
 #include "demo/gen/pictures.h"
 #include "tests/demo/demo_folder.h"
+#include "tests/demo/file_bytes.h"
 #include "tests/demo/run_tool.h"
 #include "tests/support/run_game.h"
 #include "tests/support/sanitized.h"
@@ -25,13 +26,6 @@ using test::run_tool;
 using test::ToolResult;
 
 const fs::path kTests = RUVIMA_DEMO_TESTS;
-
-std::string bytes_of(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 std::vector<std::string> lines_of(const std::string& text) {
     std::vector<std::string> lines;
@@ -133,7 +127,7 @@ protected:
         options.program = Game() / "ruvima";
         options.root = temp_.path() / "runs";
         options.game_dir = Game();
-        options.input = bytes_of(kTests / input_name);
+        options.input = test::file_bytes(kTests / input_name);
         options.time_limit_seconds = 300;
         // A run that stalls keeps mixing silence into its capture as fast as its clock spins;
         // the limit keeps that from filling the disk (run 1 holds a few minutes of sound).
@@ -193,27 +187,34 @@ protected:
     void ExpectRun1(const test::GameRunResult& r) const {
         const fs::path golden = kTests / "golden";
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(demo_events(r.stderr_text), lines_of(bytes_of(golden / "run1.events")));
+        EXPECT_EQ(demo_events(r.stderr_text), lines_of(test::file_bytes(golden / "run1.events")));
         // The corner of the start button is transparent: only its centre started the game.
         EXPECT_EQ(count_lines(demo_events(r.stderr_text), "demo: menu start"), 1u);
+        ExpectRun1Milestones(demo_events(r.stderr_text));
+        // One line: the time stamp "YY/MM/DD hh:mm:ss ", the message, CR LF.
         std::vector<std::string> errors = lines_of(r.error_log);
         ASSERT_EQ(errors.size(), 1u) << r.error_log;
-        EXPECT_NE(errors[0].find("無効なセーブデータ"), std::string::npos) << errors[0];
+        const size_t stamp = std::string("00/00/00 00:00:00 ").size();
+        ASSERT_GT(errors[0].size(), stamp) << errors[0];
+        EXPECT_EQ(errors[0].substr(stamp), "無効なセーブデータ\r") << errors[0];
         // The sanitizer's shadow memory and quarantine are no part of the game's footprint.
-        if (!test::sanitized) EXPECT_LE(r.peak_rss_kb, 256L * 1024);
+        if (!test::sanitized) {
+            EXPECT_LE(r.peak_rss_kb, 256L * 1024);
+        }
         // Skip from the menu passes the pages read since the save within a second.
         const std::vector<std::string> events = demo_events(r.stderr_text);
         const size_t stop = find_line(events, "demo: skip stop ");
         ASSERT_LT(stop, events.size());
         EXPECT_GE(after_ms(events[stop]), 0) << events[stop];
         EXPECT_LT(after_ms(events[stop]), 1000) << events[stop];
+        ExpectSkipStopsAtTheFirstUnreadPage(events, stop);
         EXPECT_EQ(names_in(Game() / "save"),
                   (std::vector<std::string>{"config.dat", "slot1.png", "slot1.sav", "slot3.sav",
                                             "static.sav"}));
 
         ToolResult dump = StaticDump();
         EXPECT_EQ(dump.status, 0) << dump.output;
-        EXPECT_EQ(dump.output, bytes_of(golden / "run1.static"));
+        EXPECT_EQ(dump.output, test::file_bytes(golden / "run1.static"));
 
         EXPECT_LT(find_line(r.trace, " window create 1280x720 at 320,180"), r.trace.size());
         EXPECT_EQ(count_lines(r.trace, " dialog save"), 1u);
@@ -238,6 +239,39 @@ protected:
         EXPECT_EQ(same.status, 0) << same.output;
 
         ExpectTitleLoopSeam();
+    }
+
+    // What run 1 must pass through, in this order, whatever else happens between.
+    static void ExpectRun1Milestones(const std::vector<std::string>& events) {
+        const char* const milestones[] = {
+            "demo: title ready", "demo: menu start",        "demo: saved slot1",
+            "demo: exported",    "demo: load failed slot3", "demo: loaded slot1",
+            "demo: menu skip",   "demo: skip stop ",        "demo: menu to_title",
+            "demo: title ready", "demo: menu quit"};
+        size_t at = 0;
+        for (const char* milestone : milestones) {
+            while (at < events.size() && events[at].rfind(milestone, 0) != 0) ++at;
+            ASSERT_LT(at, events.size()) << "no \"" << milestone << "\" in its place";
+            ++at;
+        }
+    }
+
+    // Skip shows no read page's wait and stops at the page after the furthest one read: the
+    // pages of chapter1 are read in order up to the load, so that is one past the highest.
+    static void ExpectSkipStopsAtTheFirstUnreadPage(const std::vector<std::string>& events,
+                                                    size_t stop) {
+        const std::string page = "demo: page chapter1:";
+        int furthest = -1;
+        for (size_t i = 0; i < stop; ++i)
+            if (events[i].rfind(page, 0) == 0)
+                furthest = std::max(furthest, std::stoi(events[i].substr(page.size())));
+        ASSERT_GE(furthest, 0);
+        EXPECT_EQ(
+            events[stop].rfind("demo: skip stop chapter1:" + std::to_string(furthest + 1) + " ", 0),
+            0u)
+            << events[stop];
+        ASSERT_GT(stop, 0u);
+        EXPECT_EQ(events[stop - 1], "demo: menu skip");
     }
 
     // Auto mode, from the menu: two pages or more go by without a click, each after at least
@@ -314,7 +348,7 @@ TEST_F(DemoRun, DISABLED_run1_twice) {
         traces.push_back(r.trace);
         std::vector<std::pair<std::string, std::string>> files;
         for (const std::string& name : names_in(Capture()))
-            files.emplace_back(name, bytes_of(Capture() / name));
+            files.emplace_back(name, test::file_bytes(Capture() / name));
         if (i == 0) {
             first = files;
             continue;
@@ -338,11 +372,11 @@ TEST_F(DemoRun, DISABLED_run2) {
     fs::create_directories(Capture());
     fs::remove(Game() / "ERROR.txt");
 
-    EXPECT_EQ(stored_integer(bytes_of(Game() / "save/config.dat"), "VolBGM"), 100);
+    EXPECT_EQ(stored_integer(test::file_bytes(Game() / "save/config.dat"), "VolBGM"), 100);
 
     test::GameRunResult r = Play("run2.input");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.error_log, "");
+    EXPECT_FALSE(fs::exists(Game() / "ERROR.txt")) << r.error_log;
     const fs::path golden = kTests / "golden";
     // title-2 differs from title only inside the extra button, now enabled: equal with that
     // rectangle left out, different with it.
@@ -360,7 +394,7 @@ TEST_F(DemoRun, DISABLED_run2) {
     EXPECT_EQ(imported.status, 0) << imported.output;
     ExpectAutoPages(demo_events(r.stderr_text));
     ExpectSnapshot("config-2", golden);
-    EXPECT_EQ(stored_integer(bytes_of(Game() / "save/config.dat"), "VolBGM"), 50);
+    EXPECT_EQ(stored_integer(test::file_bytes(Game() / "save/config.dat"), "VolBGM"), 50);
 }
 
 }  // namespace

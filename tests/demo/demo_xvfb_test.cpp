@@ -23,11 +23,15 @@ TEST(DemoWindow, DISABLED_xvfb_sdl) {
     const mkdemo::button_place& start = mkdemo::title_buttons[0];
     ASSERT_EQ(std::string(start.name), "start");
     const fs::path tests = RUVIMA_DEMO_TESTS;
+    // A runtime folder of its own: without one the single-instance lock falls back to a file
+    // in the shared temporary folder, which another run of the same user would hold.
+    fs::create_directories(temp.path() / "runtime");
     test::ToolResult run = test::run_tool(
         {"HOME=" + (temp.path() / "home").string(),
          "XDG_DATA_HOME=" + (temp.path() / "data").string(),
-         "XDG_CONFIG_HOME=" + (temp.path() / "config").string(), "timeout", "120", "xvfb-run", "-a",
-         "-s", "-screen 0 1920x1200x24", (tests / "xvfb-sdl-run").string(), game.string(),
+         "XDG_CONFIG_HOME=" + (temp.path() / "config").string(),
+         "XDG_RUNTIME_DIR=" + (temp.path() / "runtime").string(), "timeout", "120", "xvfb-run",
+         "-a", "-s", "-screen 0 1920x1200x24", (tests / "xvfb-sdl-run").string(), game.string(),
          grabs.string(), std::to_string(start.x + start.w / 2),
          std::to_string(start.y + start.h / 2)});
     ASSERT_EQ(run.status, 0) << run.output;

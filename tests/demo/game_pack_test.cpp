@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 
 #include "base/pack_storage.h"
 #include "pack_key.h"
 #include "platform/text/cp932_convert.h"
+#include "tests/demo/file_bytes.h"
 
 namespace {
 
@@ -17,11 +16,6 @@ namespace fs = std::filesystem;
 
 const fs::path game = RUVIMA_DEMO_BUILD "/game";
 const fs::path stage = RUVIMA_DEMO_BUILD "/stage";
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string read_all(stream_in& in) {
     std::string bytes(in.size(), '\0');
@@ -38,7 +32,7 @@ std::map<std::string, std::string> expected_files() {
         for (const auto& entry : fs::recursive_directory_iterator(root)) {
             if (!entry.is_regular_file()) continue;
             const auto rel = entry.path().lexically_relative(root).u8string();
-            files[std::string(rel.begin(), rel.end())] = read_file(entry.path());
+            files[std::string(rel.begin(), rel.end())] = test::file_bytes(entry.path());
         }
     }
     return files;
@@ -73,8 +67,8 @@ TEST_F(DemoGame, EveryStagedFileReadsBackUnchanged) {
 }
 
 TEST_F(DemoGame, ThePatchOutranksThePackAndDiffersFromIt) {
-    const std::string packed = read_file(stage / "pack/system/strings.txt");
-    const std::string patched = read_file(stage / "patch/system/strings.txt");
+    const std::string packed = test::file_bytes(stage / "pack/system/strings.txt");
+    const std::string patched = test::file_bytes(stage / "patch/system/strings.txt");
     ASSERT_NE(packed, patched);
     EXPECT_EQ(open("system/strings.txt"), patched);
 }

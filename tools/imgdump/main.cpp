@@ -1,34 +1,23 @@
 // imgdump [--out DIR] FILE...
 // Loads each file as the engine would and prints its frames; with --out, writes the base
 // image and every frame as <stem>-base.png and <stem>-<i>.png. Exits 1 if any file failed.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "base/buffer_io.h"
 #include "base/memory_stream.h"
 #include "image/load.h"
-#include "image/png_file.h"
 #include "platform/system/debug.h"
 #include "tools/file_bytes.h"
 #include "tools/imgdump/dump.h"
+#include "tools/png_out.h"
 
 namespace {
 
 bool write_png(const Image& image, const std::filesystem::path& path) {
-    if (!image.Data()) return true;
-    buffer_io png;
-    WritePng(image, png, false);
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(png.bytes().data()),
-               std::streamsize(png.bytes().size()));
-    if (file) return true;
+    if (!image.Data() || tools::write_png_file(image, path)) return true;
     std::fprintf(stderr, "%s: cannot write\n", path.string().c_str());
     return false;
 }

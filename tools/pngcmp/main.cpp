@@ -3,15 +3,13 @@
 // when they count as equal, 1 when not (one line per failed rule on stderr), 2 when the
 // command line or a file is wrong.
 #include <cstdio>
-#include <fstream>
 #include <string>
 
-#include "base/buffer_io.h"
 #include "base/memory_stream.h"
 #include "image/load.h"
-#include "image/png_file.h"
 #include "platform/system/debug.h"
 #include "tools/file_bytes.h"
+#include "tools/png_out.h"
 #include "tools/pngcmp/image_compare.h"
 #include "tools/report_failures.h"
 
@@ -23,11 +21,8 @@ constexpr int different = 1;
 constexpr int misused = 2;
 
 bool load_picture(const std::string& path, Image& out) {
-    std::string bytes, reason;
-    if (!tools::read_whole_file(path, bytes, reason)) {
-        std::fprintf(stderr, "pngcmp: %s: cannot read (%s)\n", path.c_str(), reason.c_str());
-        return false;
-    }
+    std::string bytes;
+    if (!tools::read_whole_file_or_say("pngcmp", path, bytes)) return false;
     memory_in in(bytes.data(), uint32_t(bytes.size()));
     in.set_name(path);
     Frames frames;
@@ -38,15 +33,6 @@ bool load_picture(const std::string& path, Image& out) {
     }
     out = frames.frames[0];
     return true;
-}
-
-bool write_difference(const Image& image, const std::string& path) {
-    buffer_io png;
-    WritePng(image, png, false);
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(png.bytes().data()),
-               std::streamsize(png.bytes().size()));
-    return bool(file);
 }
 
 int run(int argc, char** argv) {
@@ -77,11 +63,7 @@ int run(int argc, char** argv) {
     pngcmp::regions where;
     if (!regions_path.empty()) {
         std::string text, reason;
-        if (!tools::read_whole_file(regions_path, text, reason)) {
-            std::fprintf(stderr, "pngcmp: %s: cannot read (%s)\n", regions_path.c_str(),
-                         reason.c_str());
-            return misused;
-        }
+        if (!tools::read_whole_file_or_say("pngcmp", regions_path, text)) return misused;
         if (!pngcmp::parse_regions(text, where, reason)) {
             std::fprintf(stderr, "pngcmp: %s: %s\n", regions_path.c_str(), reason.c_str());
             return misused;
@@ -93,7 +75,7 @@ int run(int argc, char** argv) {
     for (const std::string& reason : result.reasons)
         std::fprintf(stderr, "pngcmp: %s\n", reason.c_str());
     if (!diff_path.empty() && result.difference.Data() &&
-        !write_difference(result.difference, diff_path)) {
+        !tools::write_png_file(result.difference, diff_path)) {
         std::fprintf(stderr, "pngcmp: %s: cannot write\n", diff_path.c_str());
         return misused;
     }

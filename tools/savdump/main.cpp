@@ -31,15 +31,10 @@ int run(int argc, char** argv) {
         std::fputs(usage_text, stderr);
         return misused;
     }
-    std::string scenario, data, reason;
-    if (!vars_path.empty() && !tools::read_whole_file(vars_path, scenario, reason)) {
-        std::fprintf(stderr, "savdump: %s: cannot read (%s)\n", vars_path.c_str(), reason.c_str());
+    std::string scenario, data;
+    if (!vars_path.empty() && !tools::read_whole_file_or_say("savdump", vars_path, scenario))
         return misused;
-    }
-    if (!tools::read_whole_file(save_path, data, reason)) {
-        std::fprintf(stderr, "savdump: %s: cannot read (%s)\n", save_path.c_str(), reason.c_str());
-        return misused;
-    }
+    if (!tools::read_whole_file_or_say("savdump", save_path, data)) return misused;
     std::string text;
     const bool whole = savdump::describe(data, savdump::variable_names(scenario), text);
     std::fputs(text.c_str(), stdout);

@@ -23,32 +23,28 @@ bool parse_count(const std::string& text, int64_t& value) {
     return ec == std::errc() && end == text.data() + text.size() && value >= 0;
 }
 
-bool read(const std::string& path, std::string& bytes) {
-    std::string reason;
-    if (tools::read_whole_file(path, bytes, reason)) return true;
-    std::fprintf(stderr, "wavseam: %s: cannot read (%s)\n", path.c_str(), reason.c_str());
-    return false;
-}
-
 int run(int argc, char** argv) {
     std::vector<std::string> words;
     int64_t seconds = 15;
+    bool seconds_read = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc) {
-            if (!parse_count(argv[++i], seconds)) words.clear(), words.resize(5);
+            seconds_read = parse_count(argv[++i], seconds) && seconds_read;
         } else {
             words.push_back(arg);
         }
     }
     int64_t loop_start = 0, loop_end = 0;
-    if (words.size() != 4 || !parse_count(words[2], loop_start) ||
+    if (!seconds_read || words.size() != 4 || !parse_count(words[2], loop_start) ||
         !parse_count(words[3], loop_end)) {
         std::fputs(usage_text, stderr);
         return misused;
     }
     std::string wav, reference, reason;
-    if (!read(words[0], wav) || !read(words[1], reference)) return misused;
+    if (!tools::read_whole_file_or_say("wavseam", words[0], wav) ||
+        !tools::read_whole_file_or_say("wavseam", words[1], reference))
+        return misused;
     std::string_view capture;
     if (!wavseam::wav_pcm(wav, capture, reason)) {
         std::fprintf(stderr, "wavseam: %s: %s\n", words[0].c_str(), reason.c_str());

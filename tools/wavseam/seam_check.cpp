@@ -2,18 +2,14 @@
 
 #include <cstring>
 
+#include "image/byte_fields.h"
+
 namespace wavseam {
 
 namespace {
 
-uint32_t le32(std::string_view bytes, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) v = v << 8 | uint8_t(bytes[at + size_t(i)]);
-    return v;
-}
-
-uint16_t le16(std::string_view bytes, size_t at) {
-    return uint16_t(uint8_t(bytes[at]) | uint8_t(bytes[at + 1]) << 8);
+const uint8_t* bytes_at(std::string_view bytes, size_t at) {
+    return reinterpret_cast<const uint8_t*>(bytes.data() + at);
 }
 
 // The reference frame heard `n` frames after the sound began, with the loop repeating.
@@ -76,11 +72,12 @@ bool wav_pcm(std::string_view wav, std::string_view& pcm, std::string& reason) {
         reason = "not a canonical 44-byte-header WAV file";
         return false;
     }
-    if (le16(wav, 20) != 1 || le16(wav, 22) != 2 || le16(wav, 34) != 16) {
+    if (le16(bytes_at(wav, 20)) != 1 || le16(bytes_at(wav, 22)) != 2 ||
+        le16(bytes_at(wav, 34)) != 16) {
         reason = "not PCM16 stereo";
         return false;
     }
-    const size_t size = le32(wav, 40);
+    const size_t size = le32(bytes_at(wav, 40));
     if (size > wav.size() - header) {
         reason = "the data chunk is longer than the file";
         return false;
