@@ -15,4 +15,12 @@ uint32_t save_read_u32(stream_in& in) {
            uint32_t(bytes[3]) << 24;
 }
 
+std::string save_read_name(stream_in& in) {
+    uint8_t length = 0;
+    if (in.read(&length, 1) != 1) fail_invalid_save();
+    std::string name(length, '\0');
+    if (length > 0 && in.read(name.data(), length) != length) fail_invalid_save();
+    return name;
+}
+
 void fail_invalid_save() { throw_error("無効なセーブデータ"); }

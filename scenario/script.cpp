@@ -71,10 +71,7 @@ Script::Restored Script::ReadRestore(stream_in& in) {
     // A record takes at least 9 bytes: an empty name, pc and depth.
     if (count > in.remaining() / 9) fail_invalid_save();
     for (uint32_t i = 0; i < count; ++i) {
-        uint8_t length = 0;
-        if (in.read(&length, 1) != 1) fail_invalid_save();
-        std::string name(length, '\0');
-        if (length > 0 && in.read(name.data(), length) != length) fail_invalid_save();
+        const std::string name = save_read_name(in);
         if (name.find('\0') != std::string::npos) fail_invalid_save();
         smart_ptr<Code> code;
         smart_ptr<Inst> inst = start(name, code);

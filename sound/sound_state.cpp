@@ -22,14 +22,6 @@ Channels& channels() {
 
 const char* const kLoopFolders[] = {"sound/bgm", "sound/env"};
 
-std::string read_name(stream_in& in) {
-    uint8_t length = 0;
-    if (in.read(&length, 1) != 1) fail_invalid_save();
-    std::string name(length, '\0');
-    if (length && in.read(name.data(), length) != length) fail_invalid_save();
-    return name;
-}
-
 // Loads `name` of `folder` into the channel and plays it once or looping; the channel's
 // values stay as they are.
 void play_channel(SoundState& channel, const std::string& folder, const std::string& name,
@@ -126,7 +118,7 @@ void SoundState::Save(stream_out& out) {
 SoundState::Saved SoundState::Parse(stream_in& in) {
     Saved saved;
     for (Saved::Record& record : saved.records) {
-        record.name = read_name(in);
+        record.name = save_read_name(in);
         record.expression = int32_t(save_read_u32(in));
         record.pan = int32_t(save_read_u32(in));
     }

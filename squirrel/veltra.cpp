@@ -1,10 +1,5 @@
 #include "squirrel/veltra.h"
 
-#include <sqstdio.h>
-#include <sqstdmath.h>
-#include <sqstdstring.h>
-#include <sqstdsystem.h>
-
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -12,6 +7,7 @@
 #include <limits>
 
 #include "base/error.h"
+#include "sq/stdlib/registration.h"
 #include "squirrel/script_paths.h"
 
 namespace {
@@ -74,11 +70,8 @@ Veltra::Veltra() : v_(nullptr), owning_(true) {
     sq_setcompilererrorhandler(v_, &Veltra::OnCompileError);
     sq_newclosure(v_, &Veltra::OnError, 0);
     sq_seterrorhandler(v_);
+    sqstd::register_engine_libraries(v_);
     sq_pushroottable(v_);
-    sqstd_register_stringlib(v_);
-    sqstd_register_mathlib(v_);
-    sqstd_register_iolib(v_);
-    sqstd_register_systemlib(v_);
 }
 
 Veltra::~Veltra() {

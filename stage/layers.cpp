@@ -38,7 +38,7 @@ struct Layers {
 std::unique_ptr<Layers> layers;
 
 Layers& running_layers() {
-    if (!layers) throw_logical_error("layers", __LINE__);
+    if (!layers) throw_logical_error("layers", 1);
     return *layers;
 }
 

@@ -10,6 +10,7 @@
 #include "base/error.h"
 #include "base/strings.h"
 #include "base/timer.h"
+#include "game/event_codes.h"
 #include "game/game_main.h"
 #include "image/pixel_ops.h"
 #include "platform/system/never_destroyed.h"
@@ -21,8 +22,6 @@
 
 namespace {
 
-constexpr int16_t confirm_event = int16_t(0xFF01);
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // "atol(word) x 1000" as the 32-bit product it was.
@@ -33,7 +32,7 @@ int32_t seconds_word(const ScriptCommand::Arg& arg) {
 // One pump of a waiting loop: false when the loop should stop (quitting, a click, skip mode).
 bool keep_waiting(int timeout) {
     if (!GameMain::Pump(timeout, true)) return false;
-    if (GameMain::GetEvent() == confirm_event) {
+    if (GameMain::GetEvent() == ID_OK) {
         GameMain::CancelSkip();
         return false;
     }

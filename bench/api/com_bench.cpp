@@ -7,17 +7,9 @@
 #include "bench/api/ratio_main.h"
 #include "squirrel/com_sq.h"
 #include "squirrel/sq_holder.h"
+#include "tests/scenario/support/idle_instance.h"
 
 namespace {
-
-class null_instance final : public ScriptCommand::Instance {
-public:
-    void Load(const std::string&) override {}
-    void Call(const std::string&) override {}
-    void Goto(const std::string&) override {}
-    int32_t SetResult(int32_t value) override { return value; }
-    int32_t GetResult() override { return 0; }
-};
 
 std::string long_function() {
     std::string body = "com.long200 = function(args) {\n local n = 0;\n";
@@ -48,7 +40,7 @@ struct command_fixture {
     SQ_ holder;
     HSQOBJECT closure;
     ScriptCommand::Param param;
-    null_instance instance;
+    test::IdleInstance instance;
 };
 
 command_fixture& fixture() {

@@ -74,15 +74,6 @@ size_t count_lines(const std::vector<std::string>& lines, const std::string& tex
     }));
 }
 
-std::vector<std::string> names_in(const fs::path& folder) {
-    std::vector<std::string> names;
-    std::error_code error;
-    for (const auto& entry : fs::directory_iterator(folder, error))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // One played run's settings and results. The game folder, HOME and the XDG folders have fixed
 // paths below the test's folder, so two runs of one input can be compared byte for byte.
 class DemoRun : public testing::Test {
@@ -208,7 +199,7 @@ protected:
         EXPECT_GE(after_ms(events[stop]), 0) << events[stop];
         EXPECT_LT(after_ms(events[stop]), 1000) << events[stop];
         ExpectSkipStopsAtTheFirstUnreadPage(events, stop);
-        EXPECT_EQ(names_in(Game() / "save"),
+        EXPECT_EQ(test::sorted_names(Game() / "save"),
                   (std::vector<std::string>{"config.dat", "slot1.png", "slot1.sav", "slot3.sav",
                                             "static.sav"}));
 
@@ -347,7 +338,7 @@ TEST_F(DemoRun, DISABLED_run1_twice) {
         EXPECT_EQ(r.status, 0);
         traces.push_back(r.trace);
         std::vector<std::pair<std::string, std::string>> files;
-        for (const std::string& name : names_in(Capture()))
+        for (const std::string& name : test::sorted_names(Capture()))
             files.emplace_back(name, test::file_bytes(Capture() / name));
         if (i == 0) {
             first = files;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "scenario/command.h"
+#include "tests/scenario/support/idle_instance.h"
 
 namespace test {
 
@@ -27,15 +28,6 @@ public:
     void Emit(ScriptCommand::Param& param) override { records.push_back({param.values}); }
 
     std::vector<Record> records;
-};
-
-class IdleInstance final : public ScriptCommand::Instance {
-public:
-    void Load(const std::string&) override {}
-    void Call(const std::string&) override {}
-    void Goto(const std::string&) override {}
-    int32_t SetResult(int32_t value) override { return value; }
-    int32_t GetResult() override { return 0; }
 };
 
 // The records a command line compiles to; raises what the compile hook raises.

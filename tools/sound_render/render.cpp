@@ -17,6 +17,7 @@
 #include "sound/sound_state.h"
 #include "sound/sound_thread.h"
 #include "sound/stream_port.h"
+#include "tests/scenario/support/idle_instance.h"
 #include "tests/sound/support/fake_sound_host.h"
 
 namespace sound_render {
@@ -40,15 +41,6 @@ public:
     std::map<uint32_t, ScriptCommand::Any> values;
 };
 
-class IdleInstance : public ScriptCommand::Instance {
-public:
-    void Load(const std::string&) override {}
-    void Call(const std::string&) override {}
-    void Goto(const std::string&) override {}
-    int32_t SetResult(int32_t value) override { return value; }
-    int32_t GetResult() override { return 0; }
-};
-
 void run_command(const std::string& line) {
     ScriptCommand::Arg words = string_split(line, " \t");
     words.erase(std::remove(words.begin(), words.end(), std::string()), words.end());
@@ -59,7 +51,7 @@ void run_command(const std::string& line) {
     command->Compile(context, words);
     ScriptCommand::Param param;
     param.values = context.values;
-    IdleInstance instance;
+    test::IdleInstance instance;
     command->Execute(instance, param);
 }
 
